@@ -1,0 +1,133 @@
+#include "common/messages.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "common/CDlgDisp.h"
+#include "common/CDlgDmy.h"
+#include "common/CDlgMenu.h"
+#include "common/errorlog.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+#include "platform/ui_qt.h"
+
+namespace common {
+namespace {
+
+// 1 while a box of err_disp is open. Only the user-interface thread shows boxes.
+std::atomic<int> g_errDispNested{0};
+
+void ShowErrBoxOnUi(const std::string& message, bool logged) {
+    if (g_errDispNested.load()) {
+        WriteErrorLog("err_dispの２重発行");
+        WriteErrorLog(message);
+        return;
+    }
+    g_errDispNested = 1;
+    if (!logged) WriteErrorLog("D]" + message);
+    platform::Ui().ShowMessage(message, platform::MsgIcon::None);
+    g_errDispNested = 0;
+}
+
+std::mutex g_dispMutex;
+std::unique_ptr<CDlgDisp> g_dispWindow;
+std::atomic<bool> g_dispOpen{false};
+std::string g_dispText;
+
+std::mutex g_monthMutex;
+MonthTableAccess g_month;
+
+}  // namespace
+
+void err_disp(const std::string& message) {
+    platform::UiBridge& bridge = platform::Bridge();
+    if (!bridge.OnUiThread()) {
+        WriteErrorLog("D]" + message);
+        bridge.Post([message] { ShowErrBoxOnUi(message, true); });
+        return;
+    }
+    ShowErrBoxOnUi(message, false);
+}
+
+void g_disp_open(const std::string& text) {
+    platform::UiBridge& bridge = platform::Bridge();
+    if (!bridge.OnUiThread()) {
+        bridge.Post([text] { g_disp_open(text); });
+        return;
+    }
+    if (g_dispOpen.load()) {
+        WriteErrorLog("g_disp_openの２重発行");
+        WriteErrorLog(text);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_dispMutex);
+        g_dispText = text;
+        if (!g_dispWindow) g_dispWindow = std::make_unique<CDlgDisp>();
+        g_dispWindow->Open(text);
+    }
+    g_dispOpen = true;
+    // Give the window time to paint before the long step blocks this thread.
+    platform::WaitWithEvents([] { return false; }, std::chrono::milliseconds(500));
+}
+
+void g_disp_close() {
+    platform::UiBridge& bridge = platform::Bridge();
+    if (!bridge.OnUiThread()) {
+        bridge.Post([] { g_disp_close(); });
+        return;
+    }
+    if (!g_dispOpen.load()) {
+        WriteErrorLog("g_disp_closeの不当発行");
+        return;
+    }
+    g_dispOpen = false;
+    std::lock_guard<std::mutex> lock(g_dispMutex);
+    g_dispText.clear();
+    if (g_dispWindow) g_dispWindow->Close();
+}
+
+bool g_disp_is_open() { return g_dispOpen.load(); }
+
+std::string g_disp_text() {
+    std::lock_guard<std::mutex> lock(g_dispMutex);
+    return g_dispText;
+}
+
+int AskOkCancel(const std::string& question) { return platform::Ui().AskOkCancel(question) ? 0 : -1; }
+
+int SelectFromMenuDialog(const std::vector<std::string>& items, int defaultItem) {
+    CDlgMenu dlg(items, defaultItem, platform::DialogParent());
+    if (platform::Ui().RunModal(dlg) != QDialog::Accepted) return 0;
+    return dlg.choice() + 1;
+}
+
+void RefreshWithDummyDialog() {
+    auto* dlg = new CDlgDmy();
+    dlg->winId();  // creates the native window
+    delete dlg;
+}
+
+void SetMonthTableAccess(MonthTableAccess access) {
+    std::lock_guard<std::mutex> lock(g_monthMutex);
+    g_month = std::move(access);
+}
+
+int CheckMonthDataLoaded() {
+    MonthTableAccess m;
+    {
+        std::lock_guard<std::mutex> lock(g_monthMutex);
+        m = g_month;
+    }
+    if (m.lineCount && m.lineCount() != 0) {
+        if (m.selectCurrentMonth) m.selectCurrentMonth();
+        return 0;
+    }
+    err_disp("月データファイルがローディングされていません。");
+    return -1;
+}
+
+}  // namespace common

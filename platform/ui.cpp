@@ -1,0 +1,49 @@
+#include "platform/ui.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+class HeadlessUi final : public UiSeam {
+public:
+    void ShowMessage(const std::string&, MsgIcon) override {}
+    bool AskOkCancel(const std::string&) override { return true; }
+    int AskYesNoCancel(const std::string&) override { return 1; }
+    int RunModal(QDialog&) override { return 0; }
+};
+
+class InlineBridge final : public UiBridge {
+public:
+    bool OnUiThread() const override { return true; }
+    void Post(std::function<void()> fn) override { fn(); }
+    void Call(std::function<void()> fn) override { fn(); }
+};
+
+HeadlessUi g_headlessUi;
+InlineBridge g_inlineBridge;
+std::atomic<UiSeam*> g_ui{&g_headlessUi};
+std::atomic<UiBridge*> g_bridge{&g_inlineBridge};
+std::mutex g_titleMutex;
+std::string g_title = "sorvik";
+
+}  // namespace
+
+UiSeam& Ui() { return *g_ui.load(std::memory_order_acquire); }
+UiBridge& Bridge() { return *g_bridge.load(std::memory_order_acquire); }
+void InstallUi(UiSeam* ui) { g_ui.store(ui ? ui : &g_headlessUi, std::memory_order_release); }
+void InstallBridge(UiBridge* bridge) {
+    g_bridge.store(bridge ? bridge : &g_inlineBridge, std::memory_order_release);
+}
+
+void SetAppTitle(const std::string& title) {
+    std::lock_guard<std::mutex> lock(g_titleMutex);
+    g_title = title;
+}
+std::string AppTitle() {
+    std::lock_guard<std::mutex> lock(g_titleMutex);
+    return g_title;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// The Qt forms of the user-interface seams, installed by the application at start-up.
+
+#include <QFont>
+#include <chrono>
+#include <functional>
+
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace platform {
+
+class QtUi final : public UiSeam {
+public:
+    void ShowMessage(const std::string& text, MsgIcon icon) override;
+    bool AskOkCancel(const std::string& text) override;
+    int AskYesNoCancel(const std::string& text) override;
+    int RunModal(QDialog& dialog) override;
+};
+
+// Posts to the QApplication object's thread with queued or blocking-queued calls.
+class QtBridge final : public UiBridge {
+public:
+    bool OnUiThread() const override;
+    void Post(std::function<void()> fn) override;
+    void Call(std::function<void()> fn) override;
+};
+
+// Installs QtUi and QtBridge (objects that live for the whole run).
+void InstallQtUi();
+
+// A wait on the user-interface thread that a worker's request can interrupt: runs the event
+// loop in short slices until done() is true or the timeout passed. Returns done()'s last value.
+bool WaitWithEvents(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// The parent for message boxes: the active top-level window, if any.
+QWidget* DialogParent();
+
+}  // namespace platform
+
+namespace platform {
+
+// Dialog controls keep their numeric ids, so data exchange and tests find them by id.
+void SetControlId(QWidget* control, int id);
+int ControlId(const QWidget* control);
+QWidget* FindControl(QWidget* root, int id);
+template <typename T>
+T* FindControlAs(QWidget* root, int id) {
+    return qobject_cast<T*>(FindControl(root, id));
+}
+
+// A font of the dialog templates ("ＭＳ Ｐゴシック" and friends, substituted at start-up) at a
+// Windows point size.
+QFont DialogFont(const char* face, int pointSize);
+
+}  // namespace platform
