@@ -40,6 +40,7 @@ private:
 
 class BinReader {
 public:
+    // Keeps its own copy, so a reader of a temporary image never dangles.
     explicit BinReader(std::string_view image) : data_(image) {}
 
     std::size_t Size() const { return data_.size(); }
@@ -61,7 +62,7 @@ public:
 private:
     bool Has(std::size_t off, std::size_t n) const;
     std::uint64_t Le(std::size_t off, std::size_t n) const;
-    std::string_view data_;
+    std::string data_;
     mutable bool ok_ = true;
 };
 
