@@ -1,4 +1,4 @@
-// A QApplication for the widget tests of this folder (offscreen under CTest).
+// A QApplication for the widget tests of a test program (offscreen under CTest).
 #include <QApplication>
 #include <gtest/gtest.h>
 
