@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     frame.setWindowTitle(QString::fromStdString(platform::AppTitle()));
     frame.setGeometry(0, 0, 1028, 608);
     frame.show();
+    platform::InstallQuitOnSignals([&frame] { frame.close(); });
     return app.exec();
 }

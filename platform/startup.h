@@ -16,3 +16,14 @@ int DialogUnitsX(const QFontMetrics& fm, int du);
 int DialogUnitsY(const QFontMetrics& fm, int du);
 
 }  // namespace platform
+
+#include <functional>
+
+namespace platform {
+
+// SIGINT, SIGTERM and SIGHUP run onSignal on the user-interface thread (a self-pipe read by the
+// event loop), so a shutdown of the vehicle PC closes the frame the ordinary way: recording
+// stopped, line hung up, files closed. Call once, after the QApplication exists.
+void InstallQuitOnSignals(std::function<void()> onSignal);
+
+}  // namespace platform

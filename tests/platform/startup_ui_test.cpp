@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <atomic>
 #include <clocale>
+#include <csignal>
 #include <thread>
 
 #include "platform/startup.h"
@@ -57,4 +58,13 @@ TEST(ControlIds, DialogControlsAreFoundByTheirIds) {
     EXPECT_EQ(platform::ControlId(child), 1084);
     EXPECT_EQ(platform::FindControl(&root, 1), nullptr);
     EXPECT_EQ(platform::ControlId(&root), -1);
+}
+
+TEST(Startup, TerminationSignalsCloseTheProgramTheOrdinaryWay) {
+    std::atomic<int> closes{0};
+    platform::InstallQuitOnSignals([&] { ++closes; });
+    ::raise(SIGTERM);
+    EXPECT_TRUE(platform::WaitWithEvents([&] { return closes.load() == 1; }, std::chrono::seconds(10)));
+    ::raise(SIGINT);
+    EXPECT_TRUE(platform::WaitWithEvents([&] { return closes.load() == 2; }, std::chrono::seconds(10)));
 }
