@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/errorlog.h"
+#include "common/messages.h"
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "settings/hooks.h"
@@ -193,11 +194,14 @@ void FinishSiteChoice(bool ok, const std::string& entry) {
         CallHook(hooks.requestInfoBarRefresh);
         CallHook(hooks.requestFullRedraw);
         CallHook(hooks.showMonitorPages);
-        return;
+    } else {
+        if (LoadSiteFile() != 0) SetDefaultSiteSettings();
+        if (Sites().currentSite != g_fileCurrentSite) WriteSiteList(kSiteListFile);
+        CallHook(hooks.requestFullRedraw);
     }
-    if (LoadSiteFile() != 0) SetDefaultSiteSettings();
-    if (Sites().currentSite != g_fileCurrentSite) WriteSiteList(kSiteListFile);
-    CallHook(hooks.requestFullRedraw);
+    // The choice holds for this run either way; the user learns that the next start will not
+    // remember it.
+    if (Sites().currentSite != g_fileCurrentSite) common::err_disp("観測地点リスト(kessit.dat)を保存できません。");
 }
 
 }  // namespace settings

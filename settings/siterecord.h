@@ -35,6 +35,10 @@ constexpr std::int16_t kConnContinuous = 4;
 
 // The nine rates that a baud index (terminal and GPS receiver) selects.
 constexpr std::array<int, 9> kBaudRates = {2400, 4800, 9600, 14400, 19200, 38400, 56000, 128000, 256000};
+// The rate of a baud index; indexes are range-checked on load, so 0 only for a caller's slip.
+constexpr int BaudRate(int index) {
+    return index >= 0 && index < static_cast<int>(kBaudRates.size()) ? kBaudRates[index] : 0;
+}
 
 struct SiteHeader {
     std::string name;       // up to 20 bytes, blank-padded by the editors

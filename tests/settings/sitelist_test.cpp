@@ -153,17 +153,17 @@ TEST_F(SiteListTest, ShortListKeepsDefaultsForTheRest) {
 }
 
 TEST_F(SiteListTest, CheckSiteCode) {
-    MakeSite(4, "X", "AB");
+    MakeSite(4, "X", "XY");
     struct Case {
         std::string in;
         int result;
         std::string stored;  // for accepted codes
     };
     const std::vector<Case> cases = {
-        {"../x", -1, ""},       {"a/b", -1, ""},      {"ab", -1, ""},  // "AB" is site 5's code
-        {"a b", -1, ""},        {"", -1, ""},         {"      ", -1, ""},
-        {"cd", 0, "CD"},        {" c_d-9 ", 0, "C_D-9"}, {"abcdefgh", 0, "ABCDEF"},
-        {Sj("ａｂ"), -1, ""},   {"a.b", -1, ""},      {"a\\b", -1, ""},
+        {"../x", -1, ""},     {"a/b", -1, ""},         {"ab", 0, "AB"},
+        {"x y", -1, ""},      {"XY", -1, ""},          {"", -1, ""},  // XY is site 5's code
+        {"      ", -1, ""},   {" c_d-9 ", 0, "C_D-9"}, {"abcdefgh", 0, "ABCDEF"},
+        {Sj("ａｂ"), -1, ""}, {"a.b", -1, ""},         {"a\\b", -1, ""},
     };
     for (const Case& c : cases) {
         std::string code = c.in;
@@ -172,11 +172,16 @@ TEST_F(SiteListTest, CheckSiteCode) {
             EXPECT_EQ(code, c.stored);
         }
     }
+    // A refused code comes back upper-cased without touching a second byte ("ッ" ends in 'b').
+    std::string kana = Sj("ッa");
+    ASSERT_EQ(kana[1], 'b');
+    EXPECT_EQ(CheckSiteCode(kana), -1);
+    EXPECT_EQ(kana, Sj("ッA"));
     // The current entry's own code is no conflict.
     Sites().currentSite = 4;
-    std::string own = "ab";
+    std::string own = "x y";
     EXPECT_EQ(CheckSiteCode(own), 0);
-    EXPECT_EQ(own, "AB");
+    EXPECT_EQ(own, "XY");
 }
 
 TEST(SiteCodes, EnteredCodesNeverReachOutsideTheProgramDirectory) {
@@ -213,7 +218,8 @@ TEST_F(SiteListTest, DeleteResetsTheEntryAndTheRecord) {
     EXPECT_EQ(Sites().names[2], EmptyEntryText(2));
     EXPECT_EQ(Sites().codes[2], "      ");
     EXPECT_EQ(CurrentSite()->record.header.name, std::string(20, ' '));
-    platform::BinReader r(Bytes("kessit.dat"));
+    const std::string list = Bytes("kessit.dat");
+    platform::BinReader r(list);
     EXPECT_EQ(r.CString(4 + 64, 32), EmptyEntryText(2));
     EXPECT_EQ(LoadSiteFile(), -1);
     // A second delete finds no file and still succeeds.
@@ -253,6 +259,14 @@ TEST_F(SiteListTest, ListFileNamesTheChosenSiteAfterAnEditInBetween) {
         EXPECT_EQ(FileCurrentSite(), c.chosen) << c.ok << " " << c.chosen;
     }
     EXPECT_EQ(CurrentSite()->record.header.name, platform::Cp932Pad("THREE", 20));
+    EXPECT_TRUE(ui_.Messages().empty());
+}
+
+TEST_F(SiteListTest, AChoiceTheListCannotKeepIsReported) {
+    ASSERT_EQ(::mkdir(Path("kessit.dat").c_str(), 0755), 0);
+    FinishSiteChoice(true, Sites().names[2]);
+    EXPECT_EQ(Sites().currentSite, 2);
+    EXPECT_EQ(ui_.Messages().size(), 1u);
 }
 
 TEST_F(SiteListTest, ScreenRequestsOfTheChoice) {

@@ -302,7 +302,7 @@ TEST(SiteDefaults, FreshRecordLayoutsAndLookups) {
         EXPECT_EQ(r.channels[i].scaleMin, -20000);
     }
     EXPECT_EQ(r.header.connectionType, kConnDirect);
-    EXPECT_EQ(r.settings.loggerBaud, 2);
+    EXPECT_EQ(BaudRate(r.settings.loggerBaud), 9600);
 
     using Row = std::array<std::int8_t, 10>;
     const MonitorLayout& m = r.settings.monitorLayout;
