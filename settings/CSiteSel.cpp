@@ -30,7 +30,6 @@ CSiteSel::CSiteSel(QWidget* parent) : QDialog(parent) {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list_->setGeometry(dx(7), dy(19), dx(195), dy(96));
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     platform::SetControlId(ok, 1);

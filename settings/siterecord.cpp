@@ -16,7 +16,7 @@ std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::string Cut(const std::string& s, std::size_t n) { return std::string(platform::Cp932Cut(s, n)); }
 
-// Offsets inside the parts.
+// Offsets inside the header, a channel block and the settings block.
 namespace hdr {
 constexpr std::size_t kName = 0, kOldCode = 22, kTelephone = 26, kConnection = 46, kVersion = 76;
 }
@@ -108,9 +108,9 @@ std::string Text(const platform::BinReader& r, std::size_t off, std::size_t fiel
     return Cut(r.CString(off, field), width);
 }
 
-void DecodeHeader(std::string_view part, SiteHeader& h) {
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(part.data()), kSiteHeaderBytes, h.raw.begin());
-    platform::BinReader r(part);
+void DecodeHeader(std::string_view bytes, SiteHeader& h) {
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()), kSiteHeaderBytes, h.raw.begin());
+    platform::BinReader r(bytes);
     h.name = Text(r, hdr::kName, 21, 20);
     h.telephone = Text(r, hdr::kTelephone, 19, 18);
     h.connectionType = r.I16(hdr::kConnection);
@@ -118,9 +118,9 @@ void DecodeHeader(std::string_view part, SiteHeader& h) {
     h.version = r.I16(hdr::kVersion);
 }
 
-void DecodeChannel(std::string_view part, ChannelRecord& c) {
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(part.data()), kChannelBytes, c.raw.begin());
-    platform::BinReader r(part);
+void DecodeChannel(std::string_view bytes, ChannelRecord& c) {
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()), kChannelBytes, c.raw.begin());
+    platform::BinReader r(bytes);
     c.name = Text(r, ch::kName, 9, 8);
     c.coefA = r.F64(ch::kCoefA);
     c.coefB = r.F64(ch::kCoefB);
@@ -138,9 +138,9 @@ void DecodeChannel(std::string_view part, ChannelRecord& c) {
 
 std::int8_t Checked(std::int8_t v, int hi, std::int8_t fallback) { return (v >= -1 && v <= hi) ? v : fallback; }
 
-void DecodeSettings(std::string_view part, SiteSettings& s) {
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(part.data()), kSiteSettingsBytes, s.raw.begin());
-    platform::BinReader r(part);
+void DecodeSettings(std::string_view bytes, SiteSettings& s) {
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()), kSiteSettingsBytes, s.raw.begin());
+    platform::BinReader r(bytes);
     s.saveInterval = r.I16(st::kSaveInterval);
     s.reservedWord = r.I16(st::kReservedWord);
     s.portText = Text(r, st::kPortText, 6, 5);
@@ -309,28 +309,28 @@ SiteLoadResult DecodeSiteFile(std::string_view image, SiteRecord& rec) {
     SiteHeader header = rec.header;
     DecodeHeader(image.substr(0, kSiteHeaderBytes), header);
     const bool old = header.version != kSiteVersion;
-    const int parts = old ? kOldLayoutChannelParts : kChannels;
-    const std::size_t settingsAt = kSiteHeaderBytes + parts * kChannelBytes;
+    const int blocks = old ? kOldLayoutChannelBlocks : kChannels;
+    const std::size_t settingsAt = kSiteHeaderBytes + blocks * kChannelBytes;
     if (image.size() <= settingsAt) return SiteLoadResult::TooShort;
 
     rec.header = header;
-    for (int part = 0; part < parts; ++part) {
-        int index = part;
+    for (int block = 0; block < blocks; ++block) {
+        int index = block;
         if (old) {
-            // Old files have no snow, solar and pressure slots at 5, 7, 8; their seventh part
-            // has no settled target and is dropped, so those channels stay at their defaults.
-            if (part == 6) continue;
-            index = part < 5 ? part : part == 5 ? 6 : part + 2;
+            // Old files carry no channels 5, 7 and 8; their seventh block has no settled channel
+            // and is dropped, so those three keep their defaults.
+            if (block == 6) continue;
+            index = block < 5 ? block : block == 5 ? 6 : block + 2;
         }
-        DecodeChannel(image.substr(kSiteHeaderBytes + part * kChannelBytes, kChannelBytes), rec.channels[index]);
+        DecodeChannel(image.substr(kSiteHeaderBytes + block * kChannelBytes, kChannelBytes), rec.channels[index]);
     }
 
     // A short settings block fills only its leading bytes; the rest keeps what rec holds.
     // Bytes beyond 512 are ignored.
-    std::array<std::uint8_t, kSiteSettingsBytes> block = EncodeSettings(rec.settings);
+    std::array<std::uint8_t, kSiteSettingsBytes> settingsImage = EncodeSettings(rec.settings);
     const std::size_t rest = std::min(kSiteSettingsBytes, image.size() - settingsAt);
-    std::memcpy(block.data(), image.data() + settingsAt, rest);
-    DecodeSettings(View(block), rec.settings);
+    std::memcpy(settingsImage.data(), image.data() + settingsAt, rest);
+    DecodeSettings(View(settingsImage), rec.settings);
 
     if (old) {
         ConvertOldLayout(rec, header);

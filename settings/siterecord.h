@@ -3,7 +3,7 @@
 // defaults, the byte image of the site file "<code>_site.dat", the element roles found from
 // the channel names and the small lookups every area uses.
 //
-// Text fields hold CP932 bytes exactly as stored (without the terminating NUL). Each part also
+// Text fields hold CP932 bytes exactly as stored (without the terminating NUL). Each block also
 // keeps the raw bytes it was read from, so reserved bytes go back to the file unchanged.
 
 #include <array>
@@ -25,7 +25,7 @@ constexpr std::size_t kSiteSettingsBytes = 512;
 constexpr std::size_t kSiteChannelsOffset = kSiteHeaderBytes;
 constexpr std::size_t kSiteSettingsOffset = kSiteHeaderBytes + kChannels * kChannelBytes;  // 4894
 constexpr std::size_t kSiteFileBytes = kSiteSettingsOffset + kSiteSettingsBytes;            // 5406
-constexpr int kOldLayoutChannelParts = 26;
+constexpr int kOldLayoutChannelBlocks = 26;
 
 // Connection types.
 constexpr std::int16_t kConnPulseModem = 1;
@@ -142,12 +142,12 @@ SiteRecord DefaultSiteRecord();
 
 enum class SiteLoadResult { Loaded, Converted, TooShort };
 
-// The 5,406-byte image of rec in the current layout (reserved bytes from the raw parts).
+// The 5,406-byte image of rec in the current layout (reserved bytes kept from the file).
 std::string EncodeSiteFile(const SiteRecord& rec);
 // Fills rec from a site file image. Fields the file does not carry keep what rec holds, so
 // the caller passes a DefaultSiteRecord(). An old-layout file (version other than 500) is
 // converted. Out-of-range indexes take their defaults. TooShort: the file ends at or before
-// the end of its channel parts; rec is then unspecified.
+// the end of its channel blocks; rec is then unspecified.
 SiteLoadResult DecodeSiteFile(std::string_view image, SiteRecord& rec);
 
 // --- roles, paths and lookups -----------------------------------------------------------------

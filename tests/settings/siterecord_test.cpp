@@ -191,7 +191,7 @@ TEST_F(SiteFileTest, LoadResetsKpDirectionAndChecksIndexes) {
 }
 
 TEST_F(SiteFileTest, OldLayoutIsConvertedAndSavedInTheCurrentLayout) {
-    // Header, 26 channel parts, settings block.
+    // Header, 26 channel blocks, settings block.
     LeImage e(78 + 26 * 172 + 512);
     e.Text(0, 21, platform::Cp932Pad(Sj("旧観測所"), 20));
     e.Text(22, 4, "ob1");
@@ -267,7 +267,7 @@ TEST_F(SiteFileTest, ShortFilesAndMissingFiles) {
     EXPECT_EQ(LoadSiteFile(), -1);
     EXPECT_EQ(CurrentSite()->record.header.name, "LIVE");
 
-    // Ends with the channel parts: defaults.
+    // Ends with the channel blocks: defaults.
     UseSite(0, "AB1");
     Write("AB1_site.dat", full.substr(0, 4894));
     EXPECT_EQ(LoadSiteFile(), -1);
