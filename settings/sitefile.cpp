@@ -1,0 +1,127 @@
+#include "settings/sitefile.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "common/errorlog.h"
+#include "platform/files.h"
+#include "settings/hooks.h"
+#include "settings/sitelist.h"
+#include "settings/syssettings.h"
+
+namespace settings {
+namespace {
+
+std::mutex g_siteMutex;
+
+std::shared_ptr<const SiteState>& Live() {
+    static std::shared_ptr<const SiteState> live =
+        std::make_shared<const SiteState>(SiteState{DefaultSiteRecord(), ElementRoles{}});
+    return live;
+}
+
+void LogSite(const char* what, int site) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s %03d", what, site + 1);
+    common::WriteErrorLog(buf);
+}
+
+}  // namespace
+
+std::shared_ptr<const SiteState> CurrentSite() {
+    std::lock_guard<std::mutex> lock(g_siteMutex);
+    return Live();
+}
+
+SiteRecord SiteCopy() { return CurrentSite()->record; }
+
+void PublishSite(const SiteRecord& record, const ElementRoles& roles) {
+    auto next = std::make_shared<const SiteState>(SiteState{record, roles});
+    std::lock_guard<std::mutex> lock(g_siteMutex);
+    Live() = std::move(next);
+}
+
+void ModifySite(const std::function<void(SiteRecord&)>& edit) {
+    std::shared_ptr<const SiteState> now = CurrentSite();
+    SiteRecord rec = now->record;
+    edit(rec);
+    PublishSite(rec, now->roles);
+}
+
+void SetDefaultSiteSettings() {
+    SiteRecord rec = SiteCopy();
+    ApplySiteDefaults(rec);
+    PublishSite(rec, ElementRoles{});
+}
+
+void SetDefaultLayouts() {
+    ModifySite([](SiteRecord& rec) { ApplyDefaultLayouts(rec.settings); });
+}
+
+int ReadSiteFile(int site, SiteRecord& rec) {
+    if (site < 0 || site >= kSites) return -1;
+    std::optional<std::string> name = SiteFileName(Sites().codes[site]);
+    if (!name) return -1;
+    std::string image;
+    if (!platform::ReadWholeFile(common::ProgramPath(*name), image)) return -1;
+    // Start from a fresh default record, so nothing the file lacks comes from another site.
+    rec = DefaultSiteRecord();
+    if (DecodeSiteFile(image, rec) == SiteLoadResult::TooShort) return -2;
+    // The code names the file on the next save: keep only a valid one, else the list's.
+    std::optional<std::string> code = NormalizeSiteCode(rec.settings.siteCode);
+    rec.settings.siteCode = code ? *code : *NormalizeSiteCode(Sites().codes[site]);
+    rec.settings.kpDirection = 0;
+    return 0;
+}
+
+int LoadSiteFile() {
+    SiteRecord rec;
+    const int site = Sites().currentSite;
+    const int r = ReadSiteFile(site, rec);
+    if (r == -2) {
+        LogSite("観測地点ファイル長さ不足", site);
+        SetDefaultSiteSettings();
+        return -1;
+    }
+    if (r != 0) return -1;
+    PublishSite(rec, BuildElementRoles(rec));
+    LoadSnowChannel();
+    CallHook(Hooks().loadAlarmLimits);
+    return 0;
+}
+
+int SaveSiteFile(const std::string& listFile) {
+    SiteList& list = Sites();
+    const int site = list.currentSite;
+    if (site < 0 || site >= kSites) return -1;
+    SiteRecord rec = SiteCopy();
+    std::optional<std::string> code = NormalizeSiteCode(rec.settings.siteCode);
+    if (!code) {
+        LogSite("観測地点コード不正", site);
+        return -1;
+    }
+    if (*code != rec.settings.siteCode) ModifySite([&](SiteRecord& r) { r.settings.siteCode = *code; });
+    rec.settings.siteCode = *code;
+
+    list.names[site] = EmptyEntryText(site).substr(0, 4) + rec.header.name;
+    list.codes[site] = *code;
+    if (WriteSiteList(listFile) != 0) return -1;
+    if (platform::WriteWholeFile(common::ProgramPath(*code + "_site.dat"), EncodeSiteFile(rec)) != 0) {
+        LogSite("観測地点ファイル書込エラー", site);
+        return -1;
+    }
+    return 0;
+}
+
+int HasExtendedChannels(int site) {
+    if (site == -32767) return ExtendedChannelsUsed(CurrentSite()->record);
+    SiteRecord other;
+    if (ReadSiteFile(site, other) != 0) return -1;
+    return ExtendedChannelsUsed(other);
+}
+
+std::string GetDataDirectory() { return GetDataDirectory(CurrentSite()->record); }
+std::int16_t GetGraphChannel(int slot) { return GetGraphChannel(CurrentSite()->record, slot); }
+std::int16_t GetMonitorChannel(int page, int panel) { return GetMonitorChannel(CurrentSite()->record, page, panel); }
+
+}  // namespace settings

@@ -1,0 +1,207 @@
+#include "settings/syssettings.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "common/errorlog.h"
+#include "common/messages.h"
+#include "platform/binimage.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "settings/hooks.h"
+#include "settings/sitefile.h"
+#include "settings/siterecord.h"
+
+namespace settings {
+namespace {
+
+namespace off {
+constexpr std::size_t kMonthMode = 0, kDirLabelStart = 2, kCalmLimit = 8, kPrintScaleAlt = 16, kPrinterDpi = 18,
+                      kSecurityOff = 20, kCollectDays = 24, kGpsBaud = 26, kGpsPort = 28, kKpLpMark = 30,
+                      kCameraGps = 31, kCameraRes = 32, kLoggerPort = 33;
+}
+
+std::mutex g_sysMutex;
+SystemSettings g_sys;
+std::atomic<double> g_solarFactor{3.6};
+std::atomic<std::int16_t> g_snowChannel{5};
+
+std::mutex g_textMutex;
+std::string g_organisation = "ORVANTIS";
+std::string g_version = "        Ver  4.00";
+
+constexpr std::size_t kVersionTextMax = 28;
+constexpr std::int16_t kDefaultSnowChannel = 5;
+
+}  // namespace
+
+SystemSettings GetSystemSettings() {
+    std::lock_guard<std::mutex> lock(g_sysMutex);
+    return g_sys;
+}
+
+void SetSystemSettings(const SystemSettings& s) {
+    std::lock_guard<std::mutex> lock(g_sysMutex);
+    g_sys = s;
+}
+
+std::string EncodeSystemSettings(const SystemSettings& s) {
+    platform::BinWriter w(std::vector<std::uint8_t>(s.raw.begin(), s.raw.end()));
+    w.PutI16(off::kMonthMode, s.monthMode);
+    w.PutI16(off::kDirLabelStart, s.dirLabelStart);
+    w.PutF64(off::kCalmLimit, s.calmLimit);
+    w.PutI16(off::kPrintScaleAlt, s.printScaleAlt);
+    w.PutI16(off::kPrinterDpi, s.printerDpi);
+    w.PutI16(off::kSecurityOff, s.securityOff);
+    w.PutI16(off::kCollectDays, s.collectDays);
+    w.PutI16(off::kGpsBaud, s.gpsBaud);
+    w.PutI16(off::kGpsPort, s.gpsPort);
+    w.PutI8(off::kKpLpMark, s.kpLpMark);
+    w.PutI8(off::kCameraGps, s.cameraGps);
+    w.PutI8(off::kCameraRes, s.cameraRes);
+    w.PutI8(off::kLoggerPort, s.loggerPort);
+    return w.ImageString();
+}
+
+void DecodeSystemSettings(std::string_view image, SystemSettings& s) {
+    std::string full = EncodeSystemSettings(s);
+    std::memcpy(full.data(), image.data(), std::min(image.size(), full.size()));
+    std::memcpy(s.raw.data(), full.data(), kSystemSettingsBytes);
+    platform::BinReader r(full);
+    s.monthMode = r.I16(off::kMonthMode);
+    s.dirLabelStart = r.I16(off::kDirLabelStart);
+    s.calmLimit = r.F64(off::kCalmLimit);
+    s.printScaleAlt = r.I16(off::kPrintScaleAlt);
+    s.printerDpi = r.I16(off::kPrinterDpi);
+    s.securityOff = r.I16(off::kSecurityOff);
+    s.collectDays = r.I16(off::kCollectDays);
+    s.gpsBaud = r.I16(off::kGpsBaud);
+    if (s.gpsBaud < 0 || s.gpsBaud >= static_cast<int>(kBaudRates.size())) s.gpsBaud = 0;
+    s.gpsPort = r.I16(off::kGpsPort);
+    s.kpLpMark = r.I8(off::kKpLpMark);
+    s.cameraGps = r.I8(off::kCameraGps);
+    s.cameraRes = r.I8(off::kCameraRes);
+    s.loggerPort = r.I8(off::kLoggerPort);
+}
+
+int ReadBinaryFile(const std::string& name, std::string& bytes, std::int16_t size, std::int16_t count) {
+    std::string file;
+    if (size <= 0 || count <= 0 || !platform::ReadWholeFile(common::ProgramPath(name), file)) return -1;
+    const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
+    if (file.size() > want) file.resize(want);
+    bytes = std::move(file);
+    return bytes.size() < static_cast<std::size_t>(size) ? -1 : 0;
+}
+
+int WriteBinaryFile(const std::string& name, std::string_view bytes, std::int16_t size, std::int16_t count,
+                    std::int16_t ask) {
+    if (ask == 1 && common::AskOkCancel("  よろしいですか ？？  ") != 0) return kCancelled;
+    if (size <= 0 || count <= 0) return -1;
+    const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
+    if (bytes.size() < want) return -1;
+    return platform::WriteWholeFile(common::ProgramPath(name), bytes.substr(0, want)) == 0 ? 0 : -1;
+}
+
+void LoadSystemSettings() {
+    const SettingsHooks& hooks = Hooks();
+    CallHook(hooks.resetGraphPeriod);
+    CallHook(hooks.setGraphScaleFromChannel);
+
+    std::string image;
+    const int r = ReadBinaryFile(kSystemSettingsFile, image, static_cast<std::int16_t>(kSystemSettingsBytes), 1);
+    // Whatever the file does not hold reads as zero before the defaults below.
+    SystemSettings s;
+    DecodeSystemSettings(std::string(kSystemSettingsBytes, '\0'), s);
+    DecodeSystemSettings(image, s);
+    if (r != 0) {
+        s.monthMode = 1;
+        s.dirLabelStart = 16;
+        s.calmLimit = 0.2;
+        s.printScaleAlt = 0;
+        s.printerDpi = 600;
+        s.securityOff = 0;
+        s.collectDays = 0;
+    }
+    CallHook(hooks.setSecurityReleased, s.securityOff != 0);
+    if (s.printerDpi == 0) s.printerDpi = 600;
+    if (s.collectDays == 0) s.collectDays = 5;
+    SetSystemSettings(s);
+
+    std::string text;
+    if (platform::ReadWholeFile(common::ProgramPath("solecnv.sst"), text)) {
+        const char* begin = text.c_str();
+        while (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n') ++begin;
+        char* end = nullptr;
+        const double v = std::strtod(begin, &end);
+        if (end != begin) g_solarFactor = v;
+    } else {
+        g_solarFactor = 3.6;
+    }
+    CallHook(hooks.setReportDefaults);
+}
+
+int SaveSystemSettings() {
+    return WriteBinaryFile(kSystemSettingsFile, EncodeSystemSettings(GetSystemSettings()),
+                           static_cast<std::int16_t>(kSystemSettingsBytes), 1, 0);
+}
+
+double SolarFactor() { return g_solarFactor; }
+
+void ReadVersionFile() {
+    std::vector<std::string> lines;
+    std::string organisation = "ORVANTIS";
+    std::string version = "        Ver  4.00";
+    if (platform::ReadTextLines(common::ProgramPath("ver.sst"), lines)) {
+        // Longer lines are cut on a character boundary.
+        organisation = lines.size() > 0 ? std::string(platform::Cp932Cut(lines[0], kVersionTextMax)) : "";
+        version = lines.size() > 1 ? std::string(platform::Cp932Cut(lines[1], kVersionTextMax)) : "";
+    }
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    g_organisation = organisation;
+    g_version = version;
+}
+
+std::string OrganisationText() {
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    return g_organisation;
+}
+
+std::string VersionText() {
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    return g_version;
+}
+
+void LoadSnowChannel() {
+    std::int16_t channel = kDefaultSnowChannel;
+    const SettingsHooks& hooks = Hooks();
+    std::vector<double> values;
+    if (hooks.readConditionFile &&
+        hooks.readConditionFile("DYOUT.SST", CurrentSite()->record.settings.siteCode, values) && values.size() > 5) {
+        const double v = values[5];
+        if (v >= 0 && v < kChannels) {
+            channel = static_cast<std::int16_t>(v);
+        } else {
+            // Every user indexes the 28 channels with it; a value outside them is not usable.
+            common::WriteErrorLog("DYOUT.SST 積雪チャンネル範囲外");
+        }
+    }
+    g_snowChannel = channel;
+}
+
+std::int16_t SnowChannel() { return g_snowChannel; }
+
+double SmallSnowDepth(double value, std::int16_t keepSmallSnow) {
+    if (keepSmallSnow == 0 && value != kMissing && value < 1.9999) return 0.0;
+    return value;
+}
+
+void ZeroSmallSnowDepth() {
+    const std::int16_t keep = CurrentSite()->record.settings.keepSmallSnow;
+    CallHook(Hooks().editLiveValue, static_cast<int>(SnowChannel()),
+             [keep](double& v) { v = SmallSnowDepth(v, keep); });
+}
+
+}  // namespace settings

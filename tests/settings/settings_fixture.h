@@ -1,0 +1,66 @@
+#pragma once
+// A fresh program directory, scripted user-interface seams and a default site, system
+// settings and site list for every settings test.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "tests/support/fakes.h"
+
+namespace settingstest {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Path(const std::string& name) const { return dir_.File(name); }
+    std::string Bytes(const std::string& name) const { return testsupport::ReadFileBytes(Path(name)); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        testsupport::WriteFileBytes(Path(name), bytes);
+    }
+    // CP932 bytes of a UTF-8 literal.
+    static std::string Sj(const char* utf8);
+
+    testsupport::TempDir dir_;
+    testsupport::FakeUi ui_;
+    testsupport::FakeBridge bridge_;
+};
+
+// An expected file image written field by field at the offsets of the format, independent of
+// the code under test.
+class LeImage {
+public:
+    explicit LeImage(std::size_t size, char fill = '\0') : b_(size, fill) {}
+    void I8(std::size_t off, int v) { b_.at(off) = static_cast<char>(v); }
+    void I16(std::size_t off, int v) {
+        const auto u = static_cast<std::uint16_t>(v);
+        b_.at(off) = static_cast<char>(u & 0xFF);
+        b_.at(off + 1) = static_cast<char>(u >> 8);
+    }
+    void F64(std::size_t off, double v) {
+        std::uint64_t u;
+        std::memcpy(&u, &v, 8);
+        for (int i = 0; i < 8; ++i) b_.at(off + i) = static_cast<char>((u >> (8 * i)) & 0xFF);
+    }
+    // text, then NUL bytes up to width.
+    void Text(std::size_t off, std::size_t width, const std::string& text) {
+        ASSERT_LE(text.size(), width);
+        for (std::size_t i = 0; i < width; ++i) b_.at(off + i) = i < text.size() ? text[i] : '\0';
+    }
+    void Fill(std::size_t off, std::size_t n, char c) {
+        for (std::size_t i = 0; i < n; ++i) b_.at(off + i) = c;
+    }
+    const std::string& bytes() const { return b_; }
+
+private:
+    std::string b_;
+};
+
+// The QApplication that the dialog tests need (offscreen), built once.
+void EnsureApplication();
+
+}  // namespace settingstest
