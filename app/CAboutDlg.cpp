@@ -26,7 +26,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
     QFontMetrics fm(font());
-    setFixedSize(platform::DialogUnitsX(fm, 219), platform::DialogUnitsY(fm, 159));
+    setMinimumSize(platform::DialogUnitsX(fm, 219), platform::DialogUnitsY(fm, 159));
 
     auto* grid = new QGridLayout(this);
     auto* icon = new QLabel(this);

@@ -1,6 +1,9 @@
 #include "app/CSplashWnd.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QWindow>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "app/resources.h"
@@ -45,11 +48,28 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent) {
     w->repaint();
 }
 
-void CSplashWnd::PreTranslateAppMessage(const QEvent* event) {
-    if (!instance_) return;
+void CSplashWnd::PreTranslateAppMessage(QObject* receiver, const QEvent* event) {
+    CSplashWnd* w = instance_;
+    if (!w) return;
     switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
+        case QEvent::ShortcutOverride: {
+            QWidget* owner = w->parentWidget();
+            const bool toPicture = receiver == w || (w->windowHandle() && receiver == w->windowHandle());
+            HideSplashScreen();
+            // Where the window system gave the key to the picture (focus under the pointer),
+            // the frame's command key still acts.
+            if (toPicture && owner) {
+                const QKeySequence key(static_cast<const QKeyEvent*>(event)->keyCombination());
+                for (QAction* a : owner->actions()) {
+                    if (a->shortcuts().contains(key)) {
+                        a->trigger();
+                        break;
+                    }
+                }
+            }
+            break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress: HideSplashScreen(); break;
         default: break;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QEvent;
+class QObject;
 
 namespace app {
 
@@ -17,7 +18,7 @@ public:
     static bool SplashEnabled();
     static void ShowSplashScreen(QWidget* parent);
     // Sees every event of the application first; never consumes one.
-    static void PreTranslateAppMessage(const QEvent* event);
+    static void PreTranslateAppMessage(QObject* receiver, const QEvent* event);
     static void HideSplashScreen();
     static CSplashWnd* Instance();
 

@@ -66,6 +66,8 @@ bool CZelApp::InitInstance() {
         return false;
     }
     frame_->show();
+    // The keyboard goes to the frame, not to the start-up picture above it.
+    frame_->activateWindow();
     return true;
 }
 
@@ -77,7 +79,7 @@ int CZelApp::ExitInstance() {
 
 bool CZelApp::eventFilter(QObject* watched, QEvent* event) {
     // Only the window-level deliveries, so one key press is seen once.
-    if (watched->isWidgetType() || watched->isWindowType()) CSplashWnd::PreTranslateAppMessage(event);
+    if (watched->isWidgetType() || watched->isWindowType()) CSplashWnd::PreTranslateAppMessage(watched, event);
     return QObject::eventFilter(watched, event);
 }
 

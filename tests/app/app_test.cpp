@@ -141,8 +141,23 @@ TEST_F(AppTest, SplashStaysOffWhenDisabledAndAMouseButtonHidesIt) {
     EXPECT_TRUE(app::CSplashWnd::Instance()->hideTimer().isActive());
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
-    app::CSplashWnd::PreTranslateAppMessage(&press);
+    app::CSplashWnd::PreTranslateAppMessage(nullptr, &press);
     EXPECT_EQ(app::CSplashWnd::Instance(), nullptr);
+}
+
+TEST_F(AppTest, KeyGivenToTheSplashStillReachesTheFrame) {
+    app::CSplashWnd::EnableSplashScreen(true);
+    int monitors = 0;
+    app::CZelApp theApp;
+    ASSERT_TRUE(theApp.InitInstance());
+    app::Commands().SetHandler(32774, [&] { ++monitors; });
+    app::CSplashWnd* splash = app::CSplashWnd::Instance();
+    ASSERT_NE(splash, nullptr);
+    QTest::keyClick(splash, Qt::Key_F2);
+    ProcessEvents();
+    EXPECT_EQ(app::CSplashWnd::Instance(), nullptr);
+    EXPECT_EQ(monitors, 1);
+    theApp.ExitInstance();
 }
 
 TEST_F(AppTest, ExitCommandClosesTheFrameThroughTheDisconnectPath) {

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -308,6 +309,25 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
     // A command nobody handles is greyed (the paging buttons until their display wires them).
     EXPECT_FALSE(frame->ActionFor(32797)->isEnabled());
     EXPECT_FALSE(platform::FindControl(frame->infoBar(), 32795)->isEnabled());
+}
+
+TEST_F(FrameTest, PagingKeysWorkWhileTheDataListHasTheFocus) {
+    int next = 0, prev = 0;
+    app::Commands().SetHandler(32795, [&] { ++next; });
+    app::Commands().SetHandler(32797, [&] { ++prev; });
+    Show(common::kModeDataList);
+    QTreeWidget* list = frame->dataList();
+    list->setColumnCount(1);
+    for (int i = 0; i < 50; ++i) list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i)}));
+    frame->UpdateCommandUi();
+    frame->activateWindow();
+    list->setFocus();
+    ProcessEvents();
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(next, 2);
+    EXPECT_EQ(prev, 1);
 }
 
 TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
