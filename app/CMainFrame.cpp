@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -258,31 +259,41 @@ QWidget* CMainFrame::MakeCreditPanel() {
 
 QWidget* CMainFrame::MakeReadoutPanel() {
     auto* w = new QWidget(this);
-    w->setFont(platform::DialogFont("MS UI Gothic", 20));
-    QSize size = DialogSize(w->font(), 289, 23);
-    w->setFixedHeight(size.height());
-    w->setMinimumWidth(size.width());
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(4, 0, 4, 0);
-    auto value = [w, row](const char* label, int id, const char* unit) {
-        row->addWidget(Static(w, 0, QString::fromUtf8(label)));
-        auto* v = Static(w, id, {});
-        v->setMinimumWidth(QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("-0000.0")));
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(v);
-        if (*unit) row->addWidget(Static(w, 0, QString::fromUtf8(unit)));
-        row->addSpacing(8);
+    // The bar's 20-point face at 16 points: the six values fit one row of the 1028-pixel frame,
+    // the GPS position and the record time the second row.
+    w->setFont(platform::DialogFont("MS UI Gothic", 16));
+    const QFontMetrics fm(w->font());
+    w->setFixedHeight(std::max(DialogSize(w->font(), 289, 23).height(), 2 * fm.height() + 8));
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    const int valueWidth = fm.horizontalAdvance(QStringLiteral("-0000.0"));
+    struct Field {
+        const char* label;
+        int id;
+        const char* unit;
     };
-    value("視程", 1113, "m");
-    value("気温", 1116, "℃");
-    value("路温", 1117, "℃");
-    value("風向", 1114, "");
-    value("風速", 1115, "m/s");
-    value("KP", 1111, "km");
-    row->addWidget(Static(w, 0, QStringLiteral("GPS")));
-    row->addWidget(Static(w, 1112, {}));
-    row->addStretch();
-    row->addWidget(Static(w, 1109, {}));
+    const Field fields[] = {{"視程", 1113, "m"},  {"気温", 1116, "℃"}, {"路温", 1117, "℃"},
+                            {"風向", 1114, ""},   {"風速", 1115, "m/s"}, {"KP", 1111, "km"}};
+    int col = 0;
+    for (const Field& f : fields) {
+        grid->addWidget(Static(w, 0, QString::fromUtf8(f.label)), 0, col++);
+        auto* v = Static(w, f.id, {});
+        v->setFixedWidth(valueWidth);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(v, 0, col++);
+        auto* unit = Static(w, 0, QString::fromUtf8(f.unit));
+        unit->setContentsMargins(fm.horizontalAdvance(QLatin1Char(' ')) / 2, 0, 0, 0);
+        unit->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("m/s")) + 8);
+        grid->addWidget(unit, 0, col++);
+    }
+    grid->addWidget(Static(w, 0, QStringLiteral("GPS")), 1, 0);
+    grid->addWidget(Static(w, 1112, {}), 1, 1, 1, 8);
+    auto* time = Static(w, 1109, {});
+    time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(time, 1, 9, 1, col - 9);
+    grid->setColumnStretch(col, 1);
     return w;
 }
 
