@@ -167,11 +167,15 @@ int CMainFrame::Create() {
     toolBar_ = new QToolBar(QStringLiteral("ﾂｰﾙﾊﾞｰ"), this);
     toolBar_->setObjectName(QStringLiteral("toolbar128"));
     toolBar_->setIconSize(QSize(16, 15));
-    toolBar_->setMovable(false);
+    // The toolbar and the credit bar may be dragged to any side; the other bars stay put.
+    toolBar_->setMovable(true);
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
     addToolBar(Qt::TopToolBarArea, toolBar_);
     LoadToolBar(128);
 
     creditBar_ = MakeBar(QStringLiteral("credit"), Qt::TopToolBarArea, MakeCreditPanel());
+    creditBar_->setMovable(true);
+    creditBar_->setAllowedAreas(Qt::AllToolBarAreas);
     readoutBar_ = MakeBar(QStringLiteral("readout"), Qt::BottomToolBarArea, MakeReadoutPanel());
     readoutBar_->hide();
 
@@ -194,6 +198,7 @@ int CMainFrame::Create() {
     infoBar_ = MakeBar(QStringLiteral("info"), Qt::TopToolBarArea, MakeInfoPanel());
     // The site bar is never shown; its buttons are the information bar's.
     siteBar_ = MakeBar(QStringLiteral("site"), Qt::TopToolBarArea, MakeSitePanel());
+    siteBar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     siteBar_->hide();
     addToolBarBreak(Qt::TopToolBarArea);
     listBar_ = MakeBar(QStringLiteral("list"), Qt::TopToolBarArea, MakeListPanel());
