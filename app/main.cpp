@@ -1,25 +1,28 @@
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
 
-#include "common/datetime.h"
-#include "common/errorlog.h"
+#include "app/CZelApp.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication qt(argc, argv);
     platform::ApplyStartupSettings();
     platform::InstallQtUi();
     platform::SetAppTitle("ソルビク ＰＣカメラ版");
-    common::SaveWorkDir();
-    common::RefreshCurrentTime();
+    // A session's end or a service stop closes the frame as the user would, so a connected
+    // terminal is disconnected and the profile is saved.
+    platform::InstallQuitOnSignals([] {
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
 
-    QMainWindow frame;
-    frame.setWindowTitle(QString::fromStdString(platform::AppTitle()));
-    frame.setGeometry(0, 0, 1028, 608);
-    frame.show();
-    platform::InstallQuitOnSignals([&frame] { frame.close(); });
-    return app.exec();
+    app::CZelApp theApp;
+    if (!theApp.InitInstance()) {
+        theApp.ExitInstance();
+        return 1;
+    }
+    const int rc = qt.exec();
+    const int exitRc = theApp.ExitInstance();
+    return rc != 0 ? rc : exitRc;
 }

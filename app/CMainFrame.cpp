@@ -1,0 +1,692 @@
+#include "app/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/CSplashWnd.h"
+#include "app/CZelView.h"
+#include "app/commandtable.h"
+#include "app/resources.h"
+#include "app/shellhooks.h"
+#include "common/datetime.h"
+#include "common/displaystate.h"
+#include "common/messages.h"
+#include "common/readouttexts.h"
+#include "platform/startup.h"
+#include "platform/ui.h"
+#include "platform/ui_qt.h"
+
+namespace app {
+namespace {
+
+using common::Display;
+using common::Geometry;
+
+constexpr int kTimerTick = 1;
+constexpr int kTimerHalf = 100;
+const char* kTimerError = "タイマー作成エラー";
+
+// Toolbar layouts; 0 is a separator.
+const std::vector<int> kToolBar128 = {32776, 32774, 32828, 32777, 0,     32786, 32787, 32833, 32852, 0,
+                                      57601, 32792, 32836, 32837, 0,     32838, 0,     32839};
+const std::vector<int> kToolBar129 = {32819, 57609, 0,     32776, 32774, 32780, 32777, 0,     32813,
+                                      0,     57601, 32792, 32801, 32800, 32824, 0,     57664};
+const std::vector<int> kToolBar130 = {32776, 32774, 32828, 32777, 0,     32786, 32787, 32833, 32852, 0,
+                                      57601, 32792, 32836, 32837, 0,     32838, 0,     32840, 0,
+                                      32842, 32844, 32845, 32846, 32849};
+
+struct MenuItem {
+    int id;  // 0 separator, -1 sub-menu start, -2 sub-menu end
+    const char* text;
+};
+
+struct MenuDef {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<MenuDef>& Menu128() {
+    static const std::vector<MenuDef> menu = {
+        {"ﾌｧｲﾙ(&F)",
+         {{32858, "ファイル名変更(&N)..."}, {0, ""}, {57606, "ﾌﾟﾘﾝﾀの設定(&U)..."}, {0, ""},
+          {57665, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}}},
+        {"設定(&S)", {{32772, "観測情報設定(&S)..."}, {0, ""}, {32814, "ｼｽﾃﾑ設定(&A)..."}}},
+        {"通信(&C)",
+         {{32776, "接続【F1】"},
+          {32777, "切断(【F4】"},
+          {0, ""},
+          {32774, "ﾓﾆﾀｰ表示【F2】"},
+          {32828, "ｶﾒﾗ表示【F3】"},
+          {0, ""},
+          {32833, "KPの設定【F7】"},
+          {32852, "視程の調整【F8】"},
+          {0, ""},
+          {-1, "ﾃﾞｰﾀ保存(&R)"},
+          {32786, "開始【F5】"},
+          {32787, "終了【F6】"},
+          {-2, ""}}},
+        {"表示(&D)",
+         {{57601, "ﾃﾞｰﾀﾌｧｲﾙ選択【F9】"},
+          {32834, "KPの修正(&k)"},
+          {0, ""},
+          {32792, "ﾃﾞｰﾀ表示【F10】"},
+          {32801, "ｸﾞﾗﾌ表示(&G)"},
+          {0, ""},
+          {32855, "KPｸﾞﾗﾌ表示(&P)"}}},
+        {"解析(&A)",
+         {{32835, "KPﾌｧｲﾙ変換(&C)"}, {32836, "KPﾌｧｲﾙ選択【F11】"}, {0, ""}, {32837, "KPﾃﾞｰﾀ表示【F12】"},
+          {32838, "KPｸﾞﾗﾌ表示"}}},
+        {"ﾍﾙﾌﾟ(&H)", {{57664, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
+    };
+    return menu;
+}
+
+struct Accel {
+    QKeySequence key;
+    int id;
+};
+
+std::vector<Accel> Accelerators() {
+    return {
+        {Qt::Key_F1, 32776},  {Qt::Key_F2, 32774},  {Qt::Key_F3, 32828},  {Qt::Key_F4, 32777},
+        {Qt::Key_F5, 32786},  {Qt::Key_F6, 32787},  {Qt::Key_F7, 32833},  {Qt::Key_F8, 32852},
+        {Qt::Key_F9, 57601},  {Qt::Key_F10, 32792}, {Qt::Key_F11, 32836}, {Qt::Key_F12, 32837},
+        {Qt::Key_PageDown, 32795}, {Qt::Key_PageUp, 32797},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), 32800}, {QKeySequence(Qt::CTRL | Qt::Key_P), 57609},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32780}, {QKeySequence(Qt::CTRL | Qt::Key_R), 32813},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), 32803}, {QKeySequence(Qt::CTRL | Qt::Key_W), 32819},
+    };
+}
+
+// Tool tips of the buttons that have no menu item.
+const std::map<int, const char*>& ButtonTips() {
+    static const std::map<int, const char*> tips = {
+        {32839, "ﾋﾞﾃﾞｵ再生"}, {32840, "ﾋﾞﾃﾞｵ再生終了"}, {32842, "ｺﾏ戻し"}, {32844, "一時停止"},
+        {32845, "再生"},       {32846, "停止"},         {32849, "ｺﾏ送り"}, {32819, "ｾｷｭﾘﾃｨ解除"},
+        {57609, "印刷ﾌﾟﾚﾋﾞｭｰ"}, {32780, "全ﾃﾞｰﾀ収集"},   {32813, "自動収集状態"}, {32800, "日平均ｸﾞﾗﾌ"},
+        {32824, "日換算ｸﾞﾗﾌ"}, {32795, "次ﾍﾟｰｼﾞ"},     {32797, "前ﾍﾟｰｼﾞ"}, {32803, "ｽﾞｰﾑｸﾞﾗﾌ"},
+    };
+    return tips;
+}
+
+bool ModeKeepsUserSize(int mode) {
+    return mode == common::kModeCamera || mode == common::kModePlayback || mode == common::kModeKpGraph ||
+           mode == common::kModeTimeGraph;
+}
+
+QSize DialogSize(const QFont& font, int duX, int duY) {
+    QFontMetrics fm(font);
+    return {platform::DialogUnitsX(fm, duX), platform::DialogUnitsY(fm, duY)};
+}
+
+QLabel* Static(QWidget* parent, int id, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    if (id) platform::SetControlId(l, id);
+    return l;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    InitResources();
+    // Fixed title: the document's name is never added.
+    setWindowTitle(QString::fromStdString(platform::AppTitle()));
+    setWindowIcon(QIcon(QStringLiteral(":/res/icon128.png")));
+    setGeometry(0, 0, 1028, 608);
+    setMinimumSize(1, 1);
+}
+
+CMainFrame::~CMainFrame() {
+    if (created_ && !destroyed_) OnDestroy();
+    // The disconnect handler runs once more before the members go.
+    Commands().InvokeHandler(32777);
+}
+
+int CMainFrame::Create() {
+    CSplashWnd::ShowSplashScreen(this);
+    ShellHooks& h = Hooks();
+    if (h.readSecuFlags) h.readSecuFlags();
+
+    view_ = new CZelView(this);
+    if (view_->OnCreate() != 0) return -1;
+    setCentralWidget(view_);
+
+    BuildMenu();
+    RegisterCommands();
+
+    toolBar_ = new QToolBar(QStringLiteral("ﾂｰﾙﾊﾞｰ"), this);
+    toolBar_->setObjectName(QStringLiteral("toolbar128"));
+    toolBar_->setIconSize(QSize(16, 15));
+    // The toolbar and the credit bar may be dragged to any side; the other bars stay put.
+    toolBar_->setMovable(true);
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    LoadToolBar(128);
+
+    creditBar_ = MakeBar(QStringLiteral("credit"), Qt::TopToolBarArea, MakeCreditPanel());
+    creditBar_->setMovable(true);
+    creditBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    readoutBar_ = MakeBar(QStringLiteral("readout"), Qt::BottomToolBarArea, MakeReadoutPanel());
+    readoutBar_->hide();
+
+    timer1_.setTimerType(Qt::PreciseTimer);
+    timer100_.setTimerType(Qt::PreciseTimer);
+    connect(&timer1_, &QTimer::timeout, this, [this] { OnTimer(kTimerTick); });
+    connect(&timer100_, &QTimer::timeout, this, [this] { OnTimer(kTimerHalf); });
+    timer1_.start(1000);
+    if (!timer1_.isActive()) {
+        platform::Ui().ShowMessage(kTimerError, platform::MsgIcon::Warning);
+        return -1;
+    }
+    timer100_.start(500);
+    if (!timer100_.isActive()) {
+        platform::Ui().ShowMessage(kTimerError, platform::MsgIcon::Warning);
+        return -1;
+    }
+
+    addToolBarBreak(Qt::TopToolBarArea);
+    infoBar_ = MakeBar(QStringLiteral("info"), Qt::TopToolBarArea, MakeInfoPanel());
+    // The site bar is never shown; its buttons are the information bar's.
+    siteBar_ = MakeBar(QStringLiteral("site"), Qt::TopToolBarArea, MakeSitePanel());
+    siteBar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    siteBar_->hide();
+    addToolBarBreak(Qt::TopToolBarArea);
+    listBar_ = MakeBar(QStringLiteral("list"), Qt::TopToolBarArea, MakeListPanel());
+    listBar_->hide();
+    BuildAccelerators();
+
+    connect(&updateTimer_, &QTimer::timeout, this, [this] { UpdateCommandUi(); });
+    updateTimer_.start(250);
+    created_ = true;
+
+    common::SetDisplay(common::kModeCamera);
+    common::RaiseRequest(Display().relayoutRequest);
+    ApplyDisplayLayout();
+    UpdateCommandUi();
+    return 0;
+}
+
+QToolBar* CMainFrame::MakeBar(const QString& name, Qt::ToolBarArea area, QWidget* panel) {
+    auto* bar = new QToolBar(name, this);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->addWidget(panel);
+    addToolBar(area, bar);
+    return bar;
+}
+
+QPushButton* CMainFrame::CommandButton(QWidget* parent, int id, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    platform::SetControlId(b, id);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [id] { Commands().Run(id); });
+    buttons_.emplace_back(b, id);
+    return b;
+}
+
+QWidget* CMainFrame::MakeCreditPanel() {
+    auto* w = new QWidget(this);
+    w->setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
+    w->setFixedSize(DialogSize(w->font(), 372, 21));
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(2, 0, 2, 0);
+    auto* pic = Static(w, 1108, {});
+    pic->setPixmap(QPixmap(QStringLiteral(":/res/credit183.png")));
+    pic->setFixedSize(50, 30);
+    row->addWidget(pic);
+    row->addWidget(Static(w, 1087, QStringLiteral("user")));
+    auto* time = Static(w, 1109, {});
+    time->setMinimumWidth(140);
+    row->addWidget(time);
+    slider_ = new QSlider(Qt::Horizontal, w);
+    platform::SetControlId(slider_, 1136);
+    slider_->setRange(0, 100);
+    slider_->setFocusPolicy(Qt::NoFocus);
+    slider_->hide();
+    connect(slider_, &QSlider::sliderReleased, this, [this] {
+        if (Hooks().seekPlaybackPercent) Hooks().seekPlaybackPercent(slider_->value());
+    });
+    row->addWidget(slider_, 1);
+    row->addStretch();
+    return w;
+}
+
+QWidget* CMainFrame::MakeReadoutPanel() {
+    auto* w = new QWidget(this);
+    // The bar's 20-point face at 16 points: the six values fit one row of the 1028-pixel frame,
+    // the GPS position and the record time the second row.
+    w->setFont(platform::DialogFont("MS UI Gothic", 16));
+    const QFontMetrics fm(w->font());
+    w->setFixedHeight(std::max(DialogSize(w->font(), 289, 23).height(), 2 * fm.height() + 8));
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    const int valueWidth = fm.horizontalAdvance(QStringLiteral("-0000.0"));
+    struct Field {
+        const char* label;
+        int id;
+        const char* unit;
+    };
+    const Field fields[] = {{"視程", 1113, "m"},  {"気温", 1116, "℃"}, {"路温", 1117, "℃"},
+                            {"風向", 1114, ""},   {"風速", 1115, "m/s"}, {"KP", 1111, "km"}};
+    int col = 0;
+    for (const Field& f : fields) {
+        grid->addWidget(Static(w, 0, QString::fromUtf8(f.label)), 0, col++);
+        auto* v = Static(w, f.id, {});
+        v->setFixedWidth(valueWidth);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(v, 0, col++);
+        auto* unit = Static(w, 0, QString::fromUtf8(f.unit));
+        unit->setContentsMargins(fm.horizontalAdvance(QLatin1Char(' ')) / 2, 0, 0, 0);
+        unit->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("m/s")) + 8);
+        grid->addWidget(unit, 0, col++);
+    }
+    grid->addWidget(Static(w, 0, QStringLiteral("GPS")), 1, 0);
+    grid->addWidget(Static(w, 1112, {}), 1, 1, 1, 8);
+    auto* time = Static(w, 1109, {});
+    time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(time, 1, 9, 1, col - 9);
+    grid->setColumnStretch(col, 1);
+    return w;
+}
+
+QWidget* CMainFrame::MakeListPanel() {
+    auto* w = new QWidget(this);
+    w->setFont(platform::DialogFont("ＭＳ ゴシック", 9));
+    auto* box = new QHBoxLayout(w);
+    box->setContentsMargins(0, 0, 0, 0);
+    dataList_ = new QTreeWidget(w);
+    platform::SetControlId(dataList_, 1129);
+    dataList_->setRootIsDecorated(false);
+    dataList_->setUniformRowHeights(true);
+    dataList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    dataList_->setAllColumnsShowFocus(true);
+    // The list fills what the frame leaves; the dialog size is only its wish.
+    dataList_->setMinimumSize(100, 60);
+    QSize want = DialogSize(w->font(), 695, 393);
+    w->setMinimumSize(100, 60);
+    w->resize(want);
+    box->addWidget(dataList_);
+    connect(dataList_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!Hooks().dataListColumnChars) return;
+        dataList_->setColumnWidth(column, (Hooks().dataListColumnChars(column) + 2) * 6);
+    });
+    connect(dataList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+        ShellHooks& h = Hooks();
+        if (h.securityReleased && !h.securityReleased()) return;
+        QList<QTreeWidgetItem*> sel = dataList_->selectedItems();
+        int row = sel.isEmpty() ? -1 : dataList_->indexOfTopLevelItem(sel.front());
+        if (h.editDataListRow) h.editDataListRow(dataList_, row);
+    });
+    return w;
+}
+
+QWidget* CMainFrame::MakeInfoPanel() {
+    auto* w = new QWidget(this);
+    w->setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
+    QSize size = DialogSize(w->font(), 367, 13);
+    w->setFixedSize(size.width(), std::max(size.height(), 22));
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(2, 0, 2, 0);
+    auto* name = Static(w, 1126, QString(16, QLatin1Char(' ')));
+    name->setMinimumWidth(160);
+    row->addWidget(name);
+    kpButton_ = CommandButton(w, 1137, QStringLiteral("起点　→　終点"));
+    row->addWidget(kpButton_);
+    row->addWidget(CommandButton(w, 57601, QStringLiteral("ﾌｧｲﾙ")));
+    row->addWidget(CommandButton(w, 32797, QStringLiteral("前ﾍﾟｰｼﾞ")));
+    row->addWidget(CommandButton(w, 32795, QStringLiteral("次ﾍﾟｰｼﾞ")));
+    row->addStretch();
+    return w;
+}
+
+QWidget* CMainFrame::MakeSitePanel() {
+    auto* w = new QWidget(this);
+    w->setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
+    w->setFixedSize(DialogSize(w->font(), 387, 21));
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(2, 0, 2, 0);
+    for (int id : {1123, 1124, 1125, 1126, 1127}) row->addWidget(Static(w, id, {}));
+    auto* pic = Static(w, 1108, {});
+    pic->setPixmap(QPixmap(QStringLiteral(":/res/credit183.png")));
+    row->addWidget(pic);
+    row->addWidget(CommandButton(w, 32771, QStringLiteral("観測地点")));
+    row->addWidget(CommandButton(w, 57601, QStringLiteral("ﾌｧｲﾙ")));
+    row->addWidget(CommandButton(w, 32797, QStringLiteral("前ﾍﾟｰｼﾞ")));
+    row->addWidget(CommandButton(w, 32795, QStringLiteral("次ﾍﾟｰｼﾞ")));
+    return w;
+}
+
+QAction* CMainFrame::ActionFor(int id) {
+    auto it = actions_.find(id);
+    if (it != actions_.end()) return it->second;
+    auto* a = new QAction(this);
+    a->setData(id);
+    QIcon icon(QStringLiteral(":/res/toolbar/%1.png").arg(id));
+    if (!icon.availableSizes().isEmpty()) a->setIcon(icon);
+    auto tip = ButtonTips().find(id);
+    if (tip != ButtonTips().end()) a->setText(QString::fromUtf8(tip->second));
+    connect(a, &QAction::triggered, this, [id] { Commands().Run(id); });
+    actions_[id] = a;
+    return a;
+}
+
+void CMainFrame::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    for (const MenuDef& m : Menu128()) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(m.title));
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
+        QMenu* target = menu;
+        for (const MenuItem& item : m.items) {
+            if (item.id == 0) {
+                target->addSeparator();
+            } else if (item.id == -1) {
+                target = menu->addMenu(QString::fromUtf8(item.text));
+                connect(target, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
+            } else if (item.id == -2) {
+                target = menu;
+            } else {
+                QAction* a = ActionFor(item.id);
+                a->setText(QString::fromUtf8(item.text));
+                target->addAction(a);
+            }
+        }
+    }
+}
+
+void CMainFrame::BuildAccelerators() {
+    for (const Accel& acc : Accelerators()) {
+        QAction* a = ActionFor(acc.id);
+        QList<QKeySequence> keys = a->shortcuts();
+        keys.append(acc.key);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        // Keys work with any control of the frame focused, menus or not.
+        addAction(a);
+    }
+}
+
+void CMainFrame::LoadToolBar(int resource) {
+    const std::vector<int>& ids = resource == 130 ? kToolBar130 : resource == 129 ? kToolBar129 : kToolBar128;
+    toolBar_->clear();
+    for (int id : ids) {
+        if (id == 0)
+            toolBar_->addSeparator();
+        else
+            toolBar_->addAction(ActionFor(id));
+    }
+    loadedToolBar_ = resource;
+    UpdateCommandUi();
+}
+
+void CMainFrame::RegisterCommands() {
+    CommandTable& t = Commands();
+    auto screenSwitch = [] {
+        const ShellHooks& h = Hooks();
+        return !h.checkSecurity || h.checkSecurity("screenSwitch");
+    };
+    t.SetHandler(32828, [this] { OnShowCamera(); }, screenSwitch);
+    t.SetHandler(32774, [this] { OnShowMonitor(); }, screenSwitch);
+    t.SetHandler(57609, [this] { view_->OnFilePrintPreview(); });
+    t.SetHandler(1137, [this] { OnToggleKpDirection(); }, [] {
+        const ShellHooks& h = Hooks();
+        if (!h.kpDirection || !h.setKpDirection) return false;
+        bool recording = h.recording && h.recording();
+        bool playback = h.playbackActive && h.playbackActive();
+        return !recording && !playback;
+    });
+}
+
+void CMainFrame::UpdateCommandUi() {
+    for (auto& [id, action] : actions_) action->setEnabled(Commands().IsEnabled(id));
+    for (auto& [button, id] : buttons_) button->setEnabled(Commands().IsEnabled(id));
+}
+
+void CMainFrame::OnShowCamera() {
+    common::DisplayState& d = Display();
+    if (d.displayMode.load() == common::kModeCamera) return;
+    const ShellHooks& h = Hooks();
+    bool playing = h.playbackActive && h.playbackActive();
+    common::SetDisplay(playing ? common::kModePlayback : common::kModeCamera);
+    common::RaiseRequest(d.toolbarRequest);
+    UpdateToolbarForMode();
+    common::RaiseRequest(d.relayoutRequest);
+    ApplyDisplayLayout();
+}
+
+void CMainFrame::OnShowMonitor() {
+    common::DisplayState& d = Display();
+    if (d.displayMode.load() == common::kModeMonitor) return;
+    common::SetDisplay(common::kModeMonitor);
+    common::RaiseRequest(d.toolbarRequest);
+    UpdateToolbarForMode();
+    common::RaiseRequest(d.relayoutRequest);
+    ApplyDisplayLayout();
+    common::RaiseRequest(d.redrawRequest);
+}
+
+void CMainFrame::OnTimer(int timerId) {
+    ShellHooks& h = Hooks();
+    if (h.updatePlaybackPosition) h.updatePlaybackPosition();
+    UpdateReadoutBars();
+    if (timerId == kTimerHalf) return;
+    RefreshDataListIfRequested();
+    ApplyDisplayLayout();
+    UpdateInfoBar();
+    UpdateToolbarForMode();
+    common::RefreshCurrentTime();
+    if (h.sendGpsTestSentence) h.sendGpsTestSentence();
+    if (h.runTimerHook) h.runTimerHook();
+    if (h.startPollThread) h.startPollThread();
+}
+
+void CMainFrame::ApplyDisplayLayout() {
+    common::DisplayState& d = Display();
+    if (!common::TakeRequest(d.relayoutRequest)) return;
+    const int mode = d.displayMode.load();
+    const common::FrameGeometry& g = Geometry();
+    bool credit = true, info = true, readout = false;
+    const bool list = d.printing.load() != 1 && mode == common::kModeDataList;
+    QRect r(g.left, g.top, g.width, g.height);
+    switch (mode) {
+        case common::kModeTimeGraph:
+        case common::kModeKpGraph:
+            r = QRect(0, 0, 1028, 718);
+            common::RaiseRequest(d.redrawRequest);
+            break;
+        case common::kModeCamera:
+        case common::kModePlayback:
+            r = QRect(0, 0, 1028, 768);
+            readout = true;
+            break;
+        case common::kModeStillPrint:
+        case common::kModeStillSave:
+            credit = info = false;
+            break;
+        default: break;
+    }
+    MoveFrameWindow(r);
+    creditBar_->setVisible(credit);
+    infoBar_->setVisible(info);
+    listBar_->setVisible(list);
+    readoutBar_->setVisible(readout);
+    if (Hooks().showVideoWindow) Hooks().showVideoWindow(readout);
+}
+
+void CMainFrame::UpdateToolbarForMode() {
+    if (!common::TakeRequest(Display().toolbarRequest)) return;
+    const bool playback = Display().displayMode.load() == common::kModePlayback;
+    LoadToolBar(playback ? 130 : 128);
+    slider_->setVisible(playback);
+}
+
+void CMainFrame::UpdateInfoBar() {
+    if (!common::TakeRequest(Display().infoBarRequest)) return;
+    std::string path = Hooks().dataFilePath ? Hooks().dataFilePath() : std::string();
+    QString text(16, QLatin1Char(' '));
+    if (!path.empty()) {
+        std::size_t cut = path.find_last_of("/\\");
+        text = QString::fromStdString(cut == std::string::npos ? path : path.substr(cut + 1));
+    }
+    if (auto* l = platform::FindControlAs<QLabel>(infoBar_, 1126)) l->setText(text);
+}
+
+void CMainFrame::UpdateReadoutBars() {
+    common::DisplayState& d = Display();
+    if (!common::TakeRequest(d.readoutRequest)) return;
+    const ShellHooks& h = Hooks();
+    if (h.playbackActive && h.playbackActive() && !(h.playbackPaused && h.playbackPaused()) && h.playbackPercent)
+        slider_->setValue(h.playbackPercent());
+    const common::ReadoutTexts t = common::GetReadoutTexts();
+    const int mode = d.displayMode.load();
+    auto set = [](QWidget* root, int id, const char* text) {
+        if (auto* l = platform::FindControlAs<QLabel>(root, id)) l->setText(QString::fromUtf8(text));
+    };
+    if (mode != common::kModeCamera && mode != common::kModePlayback) {
+        set(creditBar_, 1109, t.timeText);
+        return;
+    }
+    set(readoutBar_, 1109, t.timeText);
+    set(readoutBar_, 1111, t.kp);
+    set(readoutBar_, 1112, t.gpsPosition);
+    set(readoutBar_, 1113, t.visibility);
+    set(readoutBar_, 1114, t.windDirection);
+    set(readoutBar_, 1115, t.windSpeed);
+    set(readoutBar_, 1116, t.airTemperature);
+    set(readoutBar_, 1117, t.roadTemperature);
+}
+
+void CMainFrame::RefreshDataListIfRequested() {
+    if (!common::TakeRequest(Display().dataListRequest)) return;
+    if (Display().displayMode.load() == common::kModeDataList) Commands().InvokeHandler(32792);
+}
+
+void CMainFrame::OnToggleKpDirection() {
+    common::RefreshWithDummyDialog();
+    ShellHooks& h = Hooks();
+    if (!h.kpDirection || !h.setKpDirection) return;
+    if (h.kpDirection() != 1) {
+        h.setKpDirection(1);
+        kpButton_->setText(QStringLiteral("起点　←　終点"));
+    } else {
+        h.setKpDirection(0);
+        kpButton_->setText(QStringLiteral("起点　→　終点"));
+    }
+}
+
+QRect CMainFrame::WindowRect() const { return frameGeometry(); }
+
+void CMainFrame::MoveFrameWindow(const QRect& r) {
+    // The window system reports the frame's decoration only once the window is shown: the
+    // rectangle is applied again then.
+    if (!isVisible()) unshownRect_ = r;
+    QMargins deco;
+    if (isVisible()) {
+        const QRect outer = frameGeometry(), inner = geometry();
+        deco = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    }
+    setGeometry(r.x() + deco.left(), r.y() + deco.top(), std::max(1, r.width() - deco.left() - deco.right()),
+                std::max(1, r.height() - deco.top() - deco.bottom()));
+}
+
+void CMainFrame::ReadWindowRect() {
+    QRect r = WindowRect();
+    common::FrameGeometry& g = Geometry();
+    g.left = r.x();
+    g.top = r.y();
+    g.right = r.x() + r.width();
+    g.bottom = r.y() + r.height();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    // Qt lays the bars and the view out here; it runs in every mode.
+    QMainWindow::resizeEvent(event);
+    OnSize();
+}
+
+void CMainFrame::OnSize() {
+    if (!created_ || isMinimized()) return;
+    if (ModeKeepsUserSize(Display().displayMode.load())) return;
+    // Our own move reports its size while it runs; that report is not ruled again.
+    if (inSizeRule_) return;
+    ReadWindowRect();
+    // A maximised or full-screen window is the window manager's to size.
+    if (isMaximized() || isFullScreen()) return;
+    common::FrameGeometry& g = Geometry();
+    const QSize now(g.right - g.left, g.bottom - g.top);
+    QSize want(1028, 608);
+    if (Display().displayMode.load() != common::kModeDataList) {
+        g.width = std::max(now.width(), 400);
+        g.height = (g.width - 12) / 2 + 100;
+        want = QSize(g.width, g.height);
+    }
+    const QSize seen = lastSeen_;
+    lastSeen_ = now;
+    if (now == want) {
+        ruleMoves_ = 0;
+        return;
+    }
+    // When the window system answers the rule's request with the same other size again, it
+    // wins; a new size (the user's next drag) is ruled afresh.
+    if (want != ruledSize_ || now != seen) {
+        ruledSize_ = want;
+        ruleMoves_ = 0;
+    }
+    if (ruleMoves_ >= kMaxRuleMoves) return;
+    ++ruleMoves_;
+    // A narrow window gets the rule's width too; Qt lays the top bar row out again by itself.
+    MoveBySizeRule(QRect(g.left, g.top, want.width(), want.height()));
+}
+
+void CMainFrame::MoveBySizeRule(const QRect& r) {
+    inSizeRule_ = true;
+    MoveFrameWindow(r);
+    inSizeRule_ = false;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (unshownRect_.isValid()) {
+        QTimer::singleShot(0, this, [this] {
+            const QRect r = unshownRect_;
+            unshownRect_ = QRect();
+            if (r.isValid() && WindowRect() != r) MoveFrameWindow(r);
+        });
+    }
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (created_) ReadWindowRect();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    OnDestroy();
+    event->accept();
+}
+
+void CMainFrame::OnDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // Closing while connected disconnects first (fan off, hang-up).
+    Commands().InvokeHandler(32777);
+    timer1_.stop();
+    timer100_.stop();
+    updateTimer_.stop();
+    if (view_) view_->OnDestroy();
+}
+
+}  // namespace app

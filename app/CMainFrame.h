@@ -1,0 +1,118 @@
+#pragma once
+// The main window: menu, toolbar, the five dialog bars, the 1 s and 0.5 s timers that drive the
+// periodic work of the user-interface thread, and the window size and bars per display mode.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <map>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QToolBar;
+class QTreeWidget;
+
+namespace app {
+
+class CZelView;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Builds the window, view, bars and timers; -1 when anything fails.
+    int Create();
+
+    void OnTimer(int timerId);
+    void ApplyDisplayLayout();
+    void UpdateToolbarForMode();
+    void UpdateInfoBar();
+    void UpdateReadoutBars();
+    void RefreshDataListIfRequested();
+    void OnToggleKpDirection();
+    // Runs the enabling rules of every menu item, button and key.
+    void UpdateCommandUi();
+    // Runs the disconnect handler and stops the timers (the window goes next).
+    void OnDestroy();
+
+    // Toolbar 128 (normal), 129 (automatic collection) or 130 (video playback).
+    void LoadToolBar(int resource);
+    int loadedToolBar() const { return loadedToolBar_; }
+    // The action that sends a command id (menu items, toolbar buttons and keys share it).
+    QAction* ActionFor(int id);
+
+    CZelView* view() const { return view_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QToolBar* creditBar() const { return creditBar_; }
+    QToolBar* readoutBar() const { return readoutBar_; }
+    QToolBar* listBar() const { return listBar_; }
+    QToolBar* infoBar() const { return infoBar_; }
+    QToolBar* siteBar() const { return siteBar_; }
+    QTreeWidget* dataList() const { return dataList_; }
+    QSlider* positionSlider() const { return slider_; }
+    QTimer& timer1() { return timer1_; }
+    QTimer& timer100() { return timer100_; }
+
+    // Moves the window so that its outer rectangle (frame included) is r.
+    void MoveFrameWindow(const QRect& r);
+    // The outer rectangle of the window.
+    QRect WindowRect() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildAccelerators();
+    QToolBar* MakeBar(const QString& name, Qt::ToolBarArea area, QWidget* panel);
+    QWidget* MakeCreditPanel();
+    QWidget* MakeReadoutPanel();
+    QWidget* MakeListPanel();
+    QWidget* MakeInfoPanel();
+    QWidget* MakeSitePanel();
+    QPushButton* CommandButton(QWidget* parent, int id, const QString& text);
+    void RegisterCommands();
+    void OnShowCamera();
+    void OnShowMonitor();
+    void OnSize();
+    void ReadWindowRect();
+    void MoveBySizeRule(const QRect& r);
+
+    CZelView* view_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QToolBar* creditBar_ = nullptr;
+    QToolBar* readoutBar_ = nullptr;
+    QToolBar* listBar_ = nullptr;
+    QToolBar* infoBar_ = nullptr;
+    QToolBar* siteBar_ = nullptr;
+    QTreeWidget* dataList_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QPushButton* kpButton_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::vector<std::pair<QPushButton*, int>> buttons_;
+    QTimer timer1_;
+    QTimer timer100_;
+    QTimer updateTimer_;
+    int loadedToolBar_ = 0;
+    bool created_ = false;
+    bool destroyed_ = false;
+    // The size rule's own move is in progress; the size it asks for and how often it asked.
+    static constexpr int kMaxRuleMoves = 2;
+    bool inSizeRule_ = false;
+    QSize ruledSize_;
+    QSize lastSeen_;
+    int ruleMoves_ = 0;
+    QRect unshownRect_;
+};
+
+}  // namespace app

@@ -1,0 +1,340 @@
+#include "app/CZelView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "app/CZelApp.h"
+#include "app/printmapping.h"
+#include "app/shellhooks.h"
+#include "app/viewcreation.h"
+#include "common/devicecontext.h"
+#include "common/displaystate.h"
+#include "platform/ui.h"
+
+namespace app {
+namespace {
+
+using common::DeviceContext;
+using common::Display;
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+
+void SetPalette(int colour, QRgb rgb) {
+    if (Hooks().setPaletteColor) Hooks().setPaletteColor(colour, rgb);
+}
+
+// The viewport of the scaled screen drawings: the remembered frame size less its bars.
+QSize ScaledViewport() {
+    const common::FrameGeometry& g = common::Geometry();
+    return {g.width - 12, g.height - 100};
+}
+
+}  // namespace
+
+CZelView::CZelView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+CZelView::~CZelView() = default;
+
+int CZelView::OnCreate() {
+    RunViewCreationSteps();
+    SetScaleToFitSize(QSize(624, 312));
+    timer_.start(1000);
+    if (!timer_.isActive()) {
+        platform::Ui().ShowMessage("タイマー作成エラー", platform::MsgIcon::Warning);
+        return -1;
+    }
+    return 0;
+}
+
+void CZelView::OnDestroy() { timer_.stop(); }
+
+void CZelView::OnTimer() {
+    ServeRedrawRequest();
+    if (Hooks().servePictureRequest) Hooks().servePictureRequest();
+}
+
+void CZelView::ServeRedrawRequest() {
+    if (!common::TakeRequest(Display().redrawRequest)) return;
+    Display().drawRequest.store(common::kDrawFull);
+    Invalidate(false);
+}
+
+void CZelView::SetScaleToFitSize(QSize logical) { logical_ = logical; }
+
+void CZelView::Invalidate(bool erase) {
+    pending_ = true;
+    erase_ = erase_ || erase;
+    update();
+}
+
+void CZelView::resizeEvent(QResizeEvent*) {
+    // The whole view is drawn again at its new size, as after an erase.
+    Invalidate(true);
+}
+
+void CZelView::paintEvent(QPaintEvent*) {
+    PaintPending();
+    QPainter p(this);
+    p.drawImage(0, 0, canvas_);
+}
+
+void CZelView::PaintPending() {
+    if (!pending_) return;
+    pending_ = false;
+    const QSize sz = size();
+    if (sz.isEmpty()) return;
+    if (canvas_.size() != sz) {
+        QImage grown(sz, QImage::Format_RGB32);
+        grown.fill(kWhite);
+        if (!canvas_.isNull()) {
+            QPainter copy(&grown);
+            copy.drawImage(0, 0, canvas_);
+        }
+        canvas_ = grown;
+    }
+    if (erase_) canvas_.fill(kWhite);
+    erase_ = false;
+
+    QPainter painter(&canvas_);
+    DeviceContext dc;
+    dc.painter = &painter;
+    dc.surface = &canvas_;
+    dc.SetMapMode(common::MapMode::Anisotropic);
+    dc.SetWindowExt(logical_.width(), logical_.height());
+    dc.SetViewportExt(sz.width(), sz.height());
+    OnDraw(dc);
+}
+
+void CZelView::OnDraw(DeviceContext& dc) {
+    common::DisplayState& d = Display();
+    const int mode = d.displayMode.load();
+    if (d.scaleResetPending == 1 && mode != common::kModeKpGraph && mode != common::kModeTimeGraph) {
+        d.scaleResetPending = 0;
+        SetScaleToFitSize(QSize(624, 312));
+        return;
+    }
+    ShellHooks& h = Hooks();
+    common::SetCurrentDeviceContext(&dc);
+    if (h.gfxInit) h.gfxInit();
+    const int request = d.drawRequest.load();
+    switch (request) {
+        case common::kDrawGraphCursor:
+        case common::kDrawBeginBand:
+        case common::kDrawDragBand: {
+            auto it = h.requestDrawers.find(request);
+            if (it != h.requestDrawers.end() && it->second) it->second(dc, d.mousePoint.x, d.mousePoint.y);
+            break;
+        }
+        case common::kDrawNothing: break;
+        default:
+            SetPalette(7, kWhite);
+            // The device decides the pass: the screen may be exposed while a preview is open.
+            if (dc.printing)
+                PrintPass(dc);
+            else
+                ScreenPass(dc);
+            break;
+    }
+    if (h.gfxEnd) h.gfxEnd();
+    d.drawRequest.store(common::kDrawRest);
+    common::SetCurrentDeviceContext(nullptr);
+}
+
+void CZelView::ScreenPass(DeviceContext& dc) {
+    const int job = Display().drawJob.load();
+    if (job == common::kModeTimeGraph || job == common::kModeKpGraph) {
+        const QSize vp = ScaledViewport();
+        dc.SetMapMode(common::MapMode::Isotropic);
+        dc.SetWindowExt(3500, 2100);
+        dc.SetViewportExt(vp.width(), vp.height());
+    }
+    DrawViewContents(dc);
+}
+
+void CZelView::PrintPass(DeviceContext& dc) {
+    const ShellHooks& h = Hooks();
+    const int dpi = EffectivePrinterDpi(h.printerDpi ? h.printerDpi() : 0);
+    const int alt = h.printScaleAlt ? h.printScaleAlt() : 0;
+    dc.SetMapMode(common::MapMode::Isotropic);
+    dc.SetWindowExt(800, 600);
+    SetPalette(8, kWhite);
+    SetPalette(15, kWhite);
+    SetPalette(1, kBlack);
+    SetPalette(2, kBlack);
+    const int job = Display().drawJob.load();
+    const PrintViewport vp = PrintViewportFor(job, dpi, alt);
+    dc.SetViewportExt(vp.width, vp.height);
+    dc.SetWindowOrg(vp.originX, vp.originY);
+    dc.currentPosition = QPoint(0, 0);
+    switch (job) {
+        case common::kJobDailyReport:
+        case common::kJobMonthlyReport:
+        case common::kJobAnnualReport:
+        case common::kModeDataList:
+        case common::kJobSitePrint:
+        case common::kModeTimeGraph:
+        case common::kModeKpGraph:
+        case common::kModeStillPrint: {
+            auto it = h.printDrawers.find(job);
+            if (it != h.printDrawers.end() && it->second) it->second(dc);
+            break;
+        }
+        default: DrawViewContents(dc); break;
+    }
+}
+
+void CZelView::DrawViewContents(DeviceContext& dc) {
+    common::DisplayState& d = Display();
+    int mode = d.displayMode.load();
+    // On paper the values-only repaint has no page under it: print the whole monitor page.
+    if (dc.printing && mode == common::kModeMonitorValues) mode = common::kModeMonitor;
+    switch (mode) {
+        case common::kModeMonitor: DrawMonitorScreen(dc); break;
+        case common::kModeMonitorValues: {
+            UpdateMonitorValues(dc);
+            int expected = common::kModeMonitorValues;
+            d.displayMode.compare_exchange_strong(expected, common::kModeMonitor);
+            break;
+        }
+        default: {
+            const ShellHooks& h = Hooks();
+            auto it = h.screenDrawers.find(mode);
+            if (it != h.screenDrawers.end() && it->second) it->second(dc);
+            break;
+        }
+    }
+}
+
+void CZelView::SetMonitorGrid(DeviceContext& dc) {
+    const QSize vp = ScaledViewport();
+    dc.SetMapMode(common::MapMode::Isotropic);
+    dc.SetWindowExt(1248, 624);
+    dc.SetViewportExt(vp.width(), vp.height());
+}
+
+namespace {
+const QPoint kGridOrigins[4] = {{0, 0}, {-624, 0}, {0, -312}, {-624, -312}};
+}
+
+void CZelView::DrawMonitorScreen(DeviceContext& dc) {
+    const ShellHooks& h = Hooks();
+    const int page = h.monitorPage ? h.monitorPage() : 0;
+    if (page >= 0 && page <= 3) {
+        if (h.drawMonitorPage) h.drawMonitorPage(page);
+        return;
+    }
+    SetMonitorGrid(dc);
+    for (int p = 0; p < 4; ++p) {
+        dc.SetWindowOrg(kGridOrigins[p].x(), kGridOrigins[p].y());
+        if (h.drawMonitorPage) h.drawMonitorPage(p);
+    }
+}
+
+void CZelView::UpdateMonitorValues(DeviceContext& dc) {
+    const ShellHooks& h = Hooks();
+    // A white pixel at (5, 5) means the page was erased: draw it whole first.
+    if (dc.GetPixel(5, 5) == kWhite) DrawMonitorScreen(dc);
+    const int page = h.monitorPage ? h.monitorPage() : 0;
+    if (page >= 0 && page <= 3) {
+        if (h.updateMonitorPage) h.updateMonitorPage(page);
+    } else if (page == 4) {
+        SetMonitorGrid(dc);
+        for (int p = 0; p < 4; ++p) {
+            dc.SetWindowOrg(kGridOrigins[p].x(), kGridOrigins[p].y());
+            if (h.updateMonitorPage) h.updateMonitorPage(p);
+        }
+    }
+}
+
+bool CZelView::OnPreparePrinting(QPrinter& printer, bool preview) {
+    if (preview) return true;
+    QPrintDialog dialog(&printer, this);
+    if (platform::Ui().RunModal(dialog) == QDialog::Accepted) return true;
+    Invalidate(true);
+    if (Display().drawJob.load() == common::kModeStillPrint) {
+        common::SetDisplay(common::kModePlayback);
+        common::RaiseRequest(Display().relayoutRequest);
+    }
+    return false;
+}
+
+void CZelView::OnBeginPrinting(QPrinter& printer) {
+    Display().printing.store(1);
+    lastPage_ = Hooks().pageCount ? std::max(1, Hooks().pageCount()) : 1;
+    printer.setFromTo(1, lastPage_);
+}
+
+void CZelView::OnPrint(QPrinter&, QPainter& painter, int page) {
+    if (Hooks().setCurrentPage) Hooks().setCurrentPage(page);
+    DeviceContext dc;
+    dc.painter = &painter;
+    dc.printing = true;
+    OnDraw(dc);
+}
+
+void CZelView::OnEndPrinting(bool preview) {
+    Display().printing.store(0);
+    if (!preview) Invalidate(true);
+}
+
+void CZelView::RenderPages(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    for (int page = 1; page <= lastPage_; ++page) {
+        if (page > 1) printer.newPage();
+        painter.resetTransform();
+        OnPrint(printer, painter, page);
+    }
+    painter.end();
+}
+
+namespace {
+void ApplyResolution(QPrinter& printer) {
+    printer.setResolution(EffectivePrinterDpi(Hooks().printerDpi ? Hooks().printerDpi() : 0));
+}
+}  // namespace
+
+int CZelView::DoPrint() {
+    QPrinter& printer = ApplicationPrinter();
+    if (!OnPreparePrinting(printer, false)) return -1;
+    ApplyResolution(printer);
+    OnBeginPrinting(printer);
+    RenderPages(printer);
+    OnEndPrinting(false);
+    return 0;
+}
+
+void CZelView::OnFilePrintPreview() {
+    const ShellHooks& h = Hooks();
+    if (Display().displayMode.load() == common::kModeDataList && h.setupDataListPrint && h.setupDataListPrint() != 0)
+        return;
+    CZelApp* app = CZelApp::Instance();
+    if (!app) return;
+    app->OnFilePrintSetup();
+    if (app->printSetupResult != 1) return;
+    DoPrintPreview();
+}
+
+int CZelView::DoPrintPreview() {
+    QPrinter& printer = ApplicationPrinter();
+    if (!OnPreparePrinting(printer, true)) return -1;
+    ApplyResolution(printer);
+    OnBeginPrinting(printer);
+    QPrintPreviewDialog dialog(&printer, window());
+    dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { RenderPages(*p); });
+    platform::Ui().RunModal(dialog);
+    OnEndPrinting(true);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+// The one view: its creation loads the settings and the current month's data, its one-second
+// timer turns redraw requests into paints, and its draw routine dispatches everything the
+// system draws, on the screen (into a persistent canvas that paintEvent only copies) and on the
+// printer (print and print preview).
+
+#include <QImage>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+class QPrinter;
+
+namespace common {
+struct DeviceContext;
+}
+
+namespace app {
+
+class CZelView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CZelView(QWidget* parent = nullptr);
+    ~CZelView() override;
+
+    // The loading sequence; -1 refuses the view.
+    int OnCreate();
+    void OnDestroy();
+    void OnTimer();
+    void ServeRedrawRequest();
+
+    // Asks for a paint of the whole view; erase clears the canvas first.
+    void Invalidate(bool erase);
+    bool paintPending() const { return pending_; }
+    // Runs a pending paint into the canvas now (what the next expose would do).
+    void PaintPending();
+
+    void OnDraw(common::DeviceContext& dc);
+    void DrawViewContents(common::DeviceContext& dc);
+    void DrawMonitorScreen(common::DeviceContext& dc);
+    void UpdateMonitorValues(common::DeviceContext& dc);
+
+    // Scale-to-fit logical size (624 x 312, or 4896 x 2440 for the time and KP graphs).
+    void SetScaleToFitSize(QSize logical);
+    QSize logicalSize() const { return logical_; }
+    const QImage& canvas() const { return canvas_; }
+    QTimer& timer() { return timer_; }
+
+    // Print with the print dialog / print preview of the current drawJob on the application's
+    // printer. Both return 0 when the pages were rendered, -1 when cancelled or refused.
+    int DoPrint();
+    int DoPrintPreview();
+    // The print-preview command: the printer set-up first, the preview only after its OK.
+    void OnFilePrintPreview();
+    // The print dialog; false when cancelled.
+    bool OnPreparePrinting(QPrinter& printer, bool preview);
+    void OnBeginPrinting(QPrinter& printer);
+    void OnPrint(QPrinter& printer, QPainter& painter, int page);
+    void OnEndPrinting(bool preview);
+    // Renders every page of the current drawJob onto printer (print and each preview render).
+    void RenderPages(QPrinter& printer);
+    int lastPage() const { return lastPage_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ScreenPass(common::DeviceContext& dc);
+    void PrintPass(common::DeviceContext& dc);
+    void SetMonitorGrid(common::DeviceContext& dc);
+
+    QImage canvas_;
+    QSize logical_{624, 312};
+    QTimer timer_;
+    bool pending_ = false;
+    bool erase_ = false;
+    int lastPage_ = 1;
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// The command table of the frame and the view: a command id maps to its handler and the rule
+// that enables it. Menus, toolbar buttons, bar buttons and keys all send ids through Run(),
+// which tests the rule again before the handler acts. A command without a handler is disabled.
+// Other areas register their commands here at start-up, e.g.
+//   app::Commands().SetHandler(32776, OnConnect, CanConnect);
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace app {
+
+class CommandTable {
+public:
+    using Handler = std::function<void()>;
+    using Rule = std::function<bool()>;
+
+    // An empty rule means always enabled.
+    void SetHandler(int id, Handler handler, Rule enabled = {});
+    void ClearHandler(int id);
+    bool HasHandler(int id) const;
+    bool IsEnabled(int id) const;
+    // Runs the handler when the rule allows it; false when it did not run.
+    bool Run(int id);
+    // Runs the handler without the rule, for callers that call a handler directly (the frame's
+    // destruction runs the disconnect handler). False when there is none.
+    bool InvokeHandler(int id);
+    std::vector<int> Ids() const;
+
+private:
+    struct Entry {
+        Handler handler;
+        Rule enabled;
+    };
+    std::map<int, Entry> entries_;
+};
+
+// The program's one command table.
+CommandTable& Commands();
+
+}  // namespace app

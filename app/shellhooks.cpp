@@ -1,0 +1,10 @@
+#include "app/shellhooks.h"
+
+namespace app {
+
+ShellHooks& Hooks() {
+    static ShellHooks hooks;
+    return hooks;
+}
+
+}  // namespace app

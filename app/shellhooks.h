@@ -1,0 +1,86 @@
+#pragma once
+// The operations of other areas that the application shell calls. The shell is built before
+// most of them: each area fills its entries in at start-up (before CZelApp::InitInstance), and
+// an entry left empty makes its step do nothing, so the frame and the view run with defaults.
+
+#include <QRgb>
+#include <functional>
+#include <map>
+#include <string>
+
+class QTreeWidget;
+
+namespace common {
+struct DeviceContext;
+}
+
+namespace app {
+
+using Drawer = std::function<void(common::DeviceContext& dc)>;
+using PointDrawer = std::function<void(common::DeviceContext& dc, int x, int y)>;
+
+struct ShellHooks {
+    // Start-up: the version file (its version text shows in the About box), the security flags.
+    std::function<void()> readVersionFile;
+    std::function<std::string()> versionText;
+    std::function<void()> readSecuFlags;
+    // The security-released flag; with no security area nothing is locked.
+    std::function<bool()> securityReleased;
+    // The gate of a command's SecurityFlags entry (by its field name, e.g. "screenSwitch");
+    // true when the command may run.
+    std::function<bool(const char* flag)> checkSecurity;
+
+    // Frame timers, in the order the ticks call them.
+    std::function<void()> updatePlaybackPosition;
+    std::function<bool()> playbackActive;
+    std::function<bool()> playbackPaused;
+    std::function<int()> playbackPercent;
+    std::function<void(int percent)> seekPlaybackPercent;
+    std::function<void()> sendGpsTestSentence;  // sends only while the GPS test is on
+    std::function<int()> runTimerHook;          // automatic collection
+    std::function<void()> startPollThread;
+    std::function<void(bool show)> showVideoWindow;
+    // The current data file path ("" when none is loaded).
+    std::function<std::string()> dataFilePath;
+
+    // KP direction button and its enabling rule.
+    std::function<int()> kpDirection;
+    std::function<void(int direction)> setKpDirection;
+    std::function<bool()> recording;
+
+    // Data list control 1129.
+    std::function<int(int column)> dataListColumnChars;
+    std::function<void(QTreeWidget* list, int row)> editDataListRow;
+
+    // View: settings the passes read.
+    std::function<int()> printerDpi;
+    std::function<int()> printScaleAlt;
+    std::function<int()> monthMode;
+    std::function<std::string()> dataDirectory;
+    std::function<int(const std::string& path, int mode)> loadDataFile;
+    std::function<void(int mode)> finishDataLoad;
+    std::function<int()> pageCount;
+    std::function<void(int page)> setCurrentPage;
+    // The drawing layer's pass brackets and palette entries.
+    std::function<void()> gfxInit;
+    std::function<void()> gfxEnd;
+    std::function<void(int colour, QRgb rgb)> setPaletteColor;
+    // The monitor pages.
+    std::function<int()> monitorPage;
+    std::function<void(int page)> drawMonitorPage;
+    std::function<void(int page)> updateMonitorPage;
+    // The data list's print set-up before a preview in the list display; 0 to go on.
+    std::function<int()> setupDataListPrint;
+    // The still-picture request of the view's timer.
+    std::function<void()> servePictureRequest;
+
+    // What the screen pass draws for a displayMode, the print pass for a drawJob, and the
+    // partial paints for a drawRequest (graph cursor, rubber band), at DisplayState.mousePoint.
+    std::map<int, Drawer> screenDrawers;
+    std::map<int, Drawer> printDrawers;
+    std::map<int, PointDrawer> requestDrawers;
+};
+
+ShellHooks& Hooks();
+
+}  // namespace app
