@@ -169,9 +169,12 @@ int CloseCommPort(std::int16_t com) {
     b->port.Cancel();
     std::lock_guard<std::mutex> rl(b->readMutex);
     std::lock_guard<std::mutex> wl(b->writeMutex);
+    // The last command of a hang-up is still on its way: it goes out before the line drops,
+    // and only what came in is thrown away.
+    b->port.Drain(platform::Millis(1000));
     b->port.SetDtr(false);
     b->port.SetRts(false);
-    b->port.Purge();
+    b->port.PurgeInput();
     b->port.Close();
     return 1;
 }

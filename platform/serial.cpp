@@ -125,6 +125,19 @@ void SerialPort::Purge() {
     if (fd_ >= 0) (void)::tcflush(fd_, TCIOFLUSH);
 }
 
+void SerialPort::PurgeInput() {
+    if (fd_ >= 0) (void)::tcflush(fd_, TCIFLUSH);
+}
+
+void SerialPort::Drain(Millis limit) {
+    if (fd_ < 0) return;
+    Clock& clock = GetClock();
+    Millis deadline = clock.Now() + limit;
+    int pending = 0;
+    while (::ioctl(fd_, TIOCOUTQ, &pending) == 0 && pending > 0 && clock.Now() < deadline)
+        clock.Sleep(Millis(10));
+}
+
 bool SerialPort::WaitFor(short events, Millis deadline, bool hasDeadline) {
     for (;;) {
         if (cancelled_.load()) return false;

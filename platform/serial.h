@@ -62,6 +62,10 @@ public:
     void SetRts(bool on);
     // Drops both directions' queues.
     void Purge();
+    // Drops what was received and not read yet.
+    void PurgeInput();
+    // Waits (up to limit, program time) until the driver has sent what was written.
+    void Drain(Millis limit);
     // Bytes read under the read time-outs (0 on time-out, error or after Cancel).
     std::size_t Read(void* buf, std::size_t n);
     // Bytes written under the write time-outs.

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +22,20 @@
 #include "tests/support/fakes.h"
 
 namespace commtest {
+
+// The message window of the error helpers is a static widget that would be destroyed after
+// the window system's plugin at exit and crash there; the test program ends without running
+// exit-time destructors, once gtest has written its results.
+class QuickExitListener : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        std::fflush(nullptr);
+        std::_Exit(unit.Passed() ? 0 : 1);
+    }
+};
+inline const bool kQuickExitInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuickExitListener);
+    return true;
+}();
 
 inline void EnsureApp() {
     static int argc = 1;
