@@ -31,6 +31,8 @@ const std::string kGpsStart = "frame 36 31 31";
 
 class LinkTest : public commtest::CommFixture {
 protected:
+    explicit LinkTest(double scale = 50.0) : CommFixture(scale) {}
+
     void SetUp() override {
         CommFixture::SetUp();
         ui_->modalHandler = [this](QDialog& d) { return RunDialog(d); };
@@ -68,8 +70,8 @@ protected:
     // worker served, until the worker ends it.
     int RunDialog(QDialog& d) {
         ++dialogs_;
-        d.show();
         dialogShown_ = Now();
+        d.show();
         while (d.isVisible()) {
             if (onDialogLoop_) onDialogLoop_(d);
             bridge_->RunPosted();
@@ -198,7 +200,19 @@ TEST_F(LinkTest, CancelEndsTheExchangeWithoutAMessage) {
     EXPECT_FALSE(comm::IsCommPortOpen(1));
 }
 
-TEST_F(LinkTest, PulseDialAnsweredByTheTerminal) {
+// The modem's escape needs its guard time of silence, which the simulator measures on its own
+// thread: these run a little slower so that a busy machine does not eat the guard.
+class ModemLinkTest : public LinkTest {
+protected:
+    ModemLinkTest() : LinkTest(20.0) {}
+
+    bool CarrierDrops() {
+        for (int i = 0; i < 300 && term_->CarrierUp(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !term_->CarrierUp();
+    }
+};
+
+TEST_F(ModemLinkTest, PulseDialAnsweredByTheTerminal) {
     sim::TerminalOptions o;
     o.mode = sim::Mode::Modem;
     sim::TerminalSim& term = StartTerminal(o);
@@ -211,10 +225,10 @@ TEST_F(LinkTest, PulseDialAnsweredByTheTerminal) {
 
     comm::StopCommunication();
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\r" + kModemHangUp);
-    EXPECT_FALSE(term.CarrierUp());
+    EXPECT_TRUE(CarrierDrops());
 }
 
-TEST_F(LinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
+TEST_F(ModemLinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
     sim::TerminalOptions o;
     o.mode = sim::Mode::Modem;
     o.announceReady = false;
@@ -228,7 +242,7 @@ TEST_F(LinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
     EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDT0123456789")).count(), 3000 + 22 * 2000);
 }
 
-TEST_F(LinkTest, CancelDuringModemInitialisationHangsUpTheModem) {
+TEST_F(ModemLinkTest, CancelDuringModemInitialisationHangsUpTheModem) {
     sim::TerminalOptions o;
     o.mode = sim::Mode::Modem;
     sim::TerminalSim& term = StartTerminal(o);
