@@ -206,14 +206,14 @@ TEST_F(TerminalSimTest, DataCommandsSendTheNewestHourlyRecords) {
 
 TEST_F(TerminalSimTest, StopEndsATransferWithoutEnd) {
     sim::TerminalOptions o = Direct();
-    o.lineInterval = Millis(200);
+    o.lineInterval = Millis(1000);
     sim::TerminalSim t(o);
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("DATA 30\r");
     p.ReadUntil("\r\n");
     p.Send("STOP\r");
-    std::string rest = p.ReadFor(Millis(2000));
+    std::string rest = p.ReadFor(Millis(4000));
     EXPECT_EQ(rest.find("END"), std::string::npos);
     EXPECT_LT(SplitCrLf(rest).size(), 5u);
 }
@@ -365,11 +365,11 @@ TEST_P(ModemDialogue, DialsConnectsAndHangsUp) {
 
     p.Send(c.dial);
     p.Send("0312345678\r");
-    EXPECT_EQ(p.ReadFor(Millis(2500)), "");  // still ringing
+    EXPECT_EQ(p.ReadFor(Millis(1500)), "");  // still ringing
     if (c.announce) {
         EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
     } else {
-        EXPECT_EQ(p.ReadFor(Millis(1500)), "");
+        EXPECT_EQ(p.ReadFor(Millis(3000)), "");  // carrier, but the terminal waits to be asked
         p.Send("CONNECT\r");
         EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
     }

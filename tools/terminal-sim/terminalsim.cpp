@@ -366,7 +366,7 @@ struct TerminalSim::Impl {
         line.LogReceived(text);
         if (text.empty()) return;
         if (text == "CONNECT") {
-            TerminalSend("READY", false);
+            TerminalSend(opt.connectReply, false);
         } else if (text == "TEST") {
             TerminalSend(CurrentLine(), true);
         } else if (text == "DATA") {
@@ -463,7 +463,7 @@ struct TerminalSim::Impl {
                     lineBuf.clear();
                     line.LogEvent("carrier");
                     ModemResult("CONNECT 9600", "1");
-                    if (opt.announceReady) TerminalSend("READY", false);
+                    if (opt.announceReady) TerminalSend(opt.connectReply, false);
                 } else {
                     next = dialDue;
                 }

@@ -14,7 +14,13 @@
 //
 // Lines sent by the terminal end in CR LF. Lines it receives end in CR; LF is ignored.
 //
-// Thread safety: every public member may be called from any thread while the worker runs.
+// Thread safety: open the line before Start; every other public member may be called from any
+// thread while the worker runs.
+//
+// A pseudo-terminal keeps its exclusive-open flag (TIOCEXCL) after the last close of the slave,
+// since the simulator holds the master: a program that opens the slave exclusively must clear
+// the flag (TIOCNXCL) before it closes the port, or its next open fails with EBUSY (root is
+// exempt, so tests running as root do not notice).
 
 #include <chrono>
 #include <condition_variable>
@@ -81,6 +87,10 @@ struct TerminalOptions {
     bool announceReady = true;
     // Modem: the silence the "+++" escape needs after its last '+'.
     Millis escapeGuard{500};
+
+    // The terminal's answer to "CONNECT" (and its announcement on a modem line). "???" is the
+    // answer of a terminal that is connected already; any other text is no usable answer.
+    std::string connectReply = "READY";
 
     // Pause between two lines of a DATA transfer (so that "STOP" can land mid-transfer).
     Millis lineInterval{20};
