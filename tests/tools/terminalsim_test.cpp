@@ -425,6 +425,23 @@ TEST_F(TerminalSimTest, PlusWithCrOnAModemLineIsNoEscape) {
     EXPECT_TRUE(t.CarrierUp());
 }
 
+TEST_F(TerminalSimTest, HangUpSequenceWithoutACall) {
+    // A cancelled dialogue hangs up a modem that has no call: the "+" characters are only
+    // typed into the command line, and the modem still finds the ATH0 after them.
+    sim::TerminalOptions o = Direct();
+    o.mode = sim::Mode::Modem;
+    sim::TerminalSim t(o);
+    ASSERT_TRUE(t.Start());
+    Port p(t.Path());
+    p.Send("ATE0\r");
+    p.ReadUntil("OK\r\n");
+    p.Send("+++");
+    Wait(Millis(1000));
+    p.Send("ATH0\r");
+    EXPECT_EQ(p.ReadUntil("OK\r\n"), "\r\nOK\r\n");
+    EXPECT_FALSE(t.CarrierUp());
+}
+
 // ---- GPS -----------------------------------------------------------------------------------
 
 // An independent reading of the receiver's frames: unstuffing, the check, the fields.

@@ -256,10 +256,15 @@ struct TerminalSim::Impl {
         line.LogReceived(cmd);
         std::string up = cmd;
         for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (up.size() < 2 || up.compare(0, 2, "AT") != 0) {
+        // The modem syncs on "AT": whatever came before it (a "+++" typed while no call stands,
+        // line noise) is dropped.
+        std::size_t at = up.find("AT");
+        if (at == std::string::npos) {
             line.LogEvent("not a modem command");
             return;
         }
+        up.erase(0, at);
+        cmd.erase(0, at);
         std::size_t i = 2;
         auto number = [&]() {
             int v = 0;
