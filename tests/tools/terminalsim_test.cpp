@@ -123,6 +123,12 @@ sim::TerminalOptions Direct(int channels = 28) {
     return o;
 }
 
+sim::TerminalOptions Modem() {
+    sim::TerminalOptions o = Direct();
+    o.mode = sim::Mode::Modem;
+    return o;
+}
+
 using TerminalSimTest = ScaledTime;
 
 TEST_F(TerminalSimTest, DirectHandshakeAndUnknownCommands) {
@@ -342,8 +348,7 @@ class ModemDialogue : public ScaledTime, public ::testing::WithParamInterface<Di
 
 TEST_P(ModemDialogue, DialsConnectsAndHangsUp) {
     const DialCase& c = GetParam();
-    sim::TerminalOptions o = Direct();
-    o.mode = sim::Mode::Modem;
+    sim::TerminalOptions o = Modem();
     o.announceReady = c.announce;
     sim::TerminalSim t(o);
     ASSERT_TRUE(t.Start());
@@ -410,9 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Dialling, ModemDialogue,
                          });
 
 TEST_F(TerminalSimTest, PlusWithCrOnAModemLineIsNoEscape) {
-    sim::TerminalOptions o = Direct();
-    o.mode = sim::Mode::Modem;
-    sim::TerminalSim t(o);
+    sim::TerminalSim t(Modem());
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("ATDT1\r");
@@ -428,9 +431,7 @@ TEST_F(TerminalSimTest, PlusWithCrOnAModemLineIsNoEscape) {
 TEST_F(TerminalSimTest, HangUpSequenceWithoutACall) {
     // A cancelled dialogue hangs up a modem that has no call: the "+" characters are only
     // typed into the command line, and the modem still finds the ATH0 after them.
-    sim::TerminalOptions o = Direct();
-    o.mode = sim::Mode::Modem;
-    sim::TerminalSim t(o);
+    sim::TerminalSim t(Modem());
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("ATE0\r");
