@@ -268,7 +268,8 @@ TEST_F(TerminalSimTest, RecordsLoadedFromAFile) {
     std::string b = sim::FormatTerminalLine(28, t2, v);
     // A month file keeps the comma after the last column; an old-form line is taken as it is.
     std::string old = "98/03/01 03:00:00,  1, 2.0, 3.0";
-    testsupport::WriteFileBytes(dir.File("m.dat"), a + ",\r\n" + "junk\r\n" + b + ",\r\n" + old + "\r\nEND\r\n" + a + "\r\n");
+    testsupport::WriteFileBytes(dir.File("m.dat"), a + ",\r\n" + "junk\r\n" + b + ",\r\n" + "?NOTICE\r\n" + old +
+                                               "\r\nEND\r\n" + a + "\r\n");
 
     sim::TerminalOptions o = Direct();
     o.recordsFile = dir.File("m.dat");
@@ -276,7 +277,7 @@ TEST_F(TerminalSimTest, RecordsLoadedFromAFile) {
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("DATA 10\r");
-    EXPECT_EQ(p.ReadUntil("END\r\n"), a + "\r\n" + b + "\r\n" + old + "\r\nEND\r\n");
+    EXPECT_EQ(p.ReadUntil("END\r\n"), a + "\r\n" + b + "\r\n?NOTICE\r\n" + old + "\r\nEND\r\n");
 
     sim::TerminalOptions missing = Direct();
     missing.recordsFile = dir.File("none.dat");
@@ -320,9 +321,17 @@ TEST_F(TerminalSimTest, Faults) {
     EXPECT_EQ(SplitCrLf(got).size(), 2u) << got;
     EXPECT_EQ(got.find("END"), std::string::npos);
 
+    t.SetFault(sim::Fault::SlowTransfer, 1000);
+    p.Send("DATA 2\r");
+    EXPECT_EQ(p.ReadFor(Millis(700)), "");
+    std::vector<std::string> slow = SplitCrLf(p.ReadUntil("END\r\n", Millis(4000)));
+    EXPECT_EQ(slow.size(), 3u);
+
     t.SetFault(sim::Fault::None);
     p.Send("CONNECT\r");
     EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
+    ASSERT_TRUE(t.SendRaw("?BUSY\r\n"));
+    EXPECT_EQ(p.ReadUntil("\r\n"), "?BUSY\r\n");
 }
 
 TEST_F(TerminalSimTest, ContinuousOutputComesUnasked) {

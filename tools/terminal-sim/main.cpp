@@ -17,7 +17,7 @@ namespace {
 const char kUsage[] =
     "usage: terminal-sim [--device PATH | --link PATH] [--gps-device PATH | --gps-link PATH]\n"
     "                    [--no-gps] [--channels 28|12] [--mode modem|direct|continuous]\n"
-    "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]]\n"
+    "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]|slow[:MS]]\n"
     "                    [--no-announce] [--connect-reply TEXT] [--baud N] [--verbose]\n"
     "  --device PATH      use a real serial device for the terminal instead of a pseudo-terminal\n"
     "  --link PATH        make PATH a symbolic link to the terminal's pseudo-terminal\n"
@@ -28,7 +28,8 @@ const char kUsage[] =
     "  --mode M           modem (AT dialogue, pulse or tone), direct (default), continuous\n"
     "  --records FILE     answer DATA from the record lines of FILE\n"
     "  --hours N          else generate N hourly records (default 168)\n"
-    "  --fault F          misbehave: silence, garbage, short[:N] lines, drop[:K] a transfer after K lines\n"
+    "  --fault F          misbehave: silence, garbage, short[:N] lines, drop[:K] a transfer after\n"
+    "                     K lines, slow[:MS] transfer lines MS apart\n"
     "  --no-announce      modem: the terminal waits for CONNECT instead of announcing READY\n"
     "  --connect-reply T  the answer to CONNECT (default READY; ??? or anything else to try the PC)\n"
     "  --baud N           line speed of --device and --gps-device (default 9600)\n"
@@ -92,6 +93,7 @@ bool ParseFault(const std::string& s, sim::Fault& fault, int& param) {
     else if (name == "garbage") fault = sim::Fault::Garbage;
     else if (name == "short") fault = sim::Fault::ShortLines;
     else if (name == "drop") fault = sim::Fault::DropTransfer;
+    else if (name == "slow") fault = sim::Fault::SlowTransfer;
     else return false;
     return true;
 }

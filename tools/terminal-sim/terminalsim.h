@@ -56,6 +56,8 @@ enum class Fault {
                    // of the protocol (no '/' at offset 2 or 4), still ended by CR LF
     ShortLines,    // every data line is cut to `param` characters (default 100)
     DropTransfer,  // a DATA transfer stops after `param` lines: no further line, no "END"
+    SlowTransfer,  // the lines of a DATA transfer (and its "END") come `param` ms apart
+                   // (default 2500), so that a reader times out before each of them
 };
 
 // One entry of the simulator's log, in the order things happened.
@@ -131,7 +133,8 @@ public:
     bool PrepareStore(std::string* error = nullptr);
     // Replaces the store with lines read from a file: every line whose time stamp has '/' at
     // offset 4 (yyyy/mm/dd) or 2 (yy/mm/dd) is kept, a trailing comma and CR LF are removed,
-    // reading stops at a line starting with "END".
+    // reading stops at a line starting with "END". Lines starting with "?" are kept as they are
+    // (the terminal's notices, which readers skip).
     bool LoadRecords(const std::string& path, std::string* error = nullptr);
     // Replaces the store with `hours` generated hourly records, the last one stamped `last`
     // (minutes and seconds are set to 0).
@@ -145,6 +148,9 @@ public:
     bool Running() const;
 
     void SetFault(Fault fault, int param = 0);
+    // Sends bytes now, past the command handling and the fault (a notice line "?...\r\n", a
+    // line of a length no terminal sends). False when no line is open.
+    bool SendRaw(const std::string& bytes);
 
     // The log and views of it.
     std::vector<LogEntry> Log() const;
