@@ -43,7 +43,7 @@ using platform::Millis;
 enum class Mode {
     Modem,       // a modem answers AT commands; after ATDP/ATDT the call connects and the
                  // terminal is reached through it; "+++" with guard times escapes to commands
-    Direct,      // a direct line: "CONNECT" is answered "READY"
+    Direct,      // a direct line: "CONNECT" is answered "READY" (connectReply)
     Continuous,  // the terminal sends its current line once a second on its own
 };
 
