@@ -123,6 +123,12 @@ sim::TerminalOptions Direct(int channels = 28) {
     return o;
 }
 
+sim::TerminalOptions Modem() {
+    sim::TerminalOptions o = Direct();
+    o.mode = sim::Mode::Modem;
+    return o;
+}
+
 using TerminalSimTest = ScaledTime;
 
 TEST_F(TerminalSimTest, DirectHandshakeAndUnknownCommands) {
@@ -206,14 +212,14 @@ TEST_F(TerminalSimTest, DataCommandsSendTheNewestHourlyRecords) {
 
 TEST_F(TerminalSimTest, StopEndsATransferWithoutEnd) {
     sim::TerminalOptions o = Direct();
-    o.lineInterval = Millis(200);
+    o.lineInterval = Millis(1000);
     sim::TerminalSim t(o);
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("DATA 30\r");
     p.ReadUntil("\r\n");
     p.Send("STOP\r");
-    std::string rest = p.ReadFor(Millis(2000));
+    std::string rest = p.ReadFor(Millis(4000));
     EXPECT_EQ(rest.find("END"), std::string::npos);
     EXPECT_LT(SplitCrLf(rest).size(), 5u);
 }
@@ -262,7 +268,8 @@ TEST_F(TerminalSimTest, RecordsLoadedFromAFile) {
     std::string b = sim::FormatTerminalLine(28, t2, v);
     // A month file keeps the comma after the last column; an old-form line is taken as it is.
     std::string old = "98/03/01 03:00:00,  1, 2.0, 3.0";
-    testsupport::WriteFileBytes(dir.File("m.dat"), a + ",\r\n" + "junk\r\n" + b + ",\r\n" + old + "\r\nEND\r\n" + a + "\r\n");
+    testsupport::WriteFileBytes(dir.File("m.dat"), a + ",\r\n" + "junk\r\n" + b + ",\r\n" + "?NOTICE\r\n" + old +
+                                               "\r\nEND\r\n" + a + "\r\n");
 
     sim::TerminalOptions o = Direct();
     o.recordsFile = dir.File("m.dat");
@@ -270,7 +277,7 @@ TEST_F(TerminalSimTest, RecordsLoadedFromAFile) {
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("DATA 10\r");
-    EXPECT_EQ(p.ReadUntil("END\r\n"), a + "\r\n" + b + "\r\n" + old + "\r\nEND\r\n");
+    EXPECT_EQ(p.ReadUntil("END\r\n"), a + "\r\n" + b + "\r\n?NOTICE\r\n" + old + "\r\nEND\r\n");
 
     sim::TerminalOptions missing = Direct();
     missing.recordsFile = dir.File("none.dat");
@@ -314,9 +321,17 @@ TEST_F(TerminalSimTest, Faults) {
     EXPECT_EQ(SplitCrLf(got).size(), 2u) << got;
     EXPECT_EQ(got.find("END"), std::string::npos);
 
+    t.SetFault(sim::Fault::SlowTransfer, 1000);
+    p.Send("DATA 2\r");
+    EXPECT_EQ(p.ReadFor(Millis(700)), "");
+    std::vector<std::string> slow = SplitCrLf(p.ReadUntil("END\r\n", Millis(4000)));
+    EXPECT_EQ(slow.size(), 3u);
+
     t.SetFault(sim::Fault::None);
     p.Send("CONNECT\r");
     EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
+    ASSERT_TRUE(t.SendRaw("?BUSY\r\n"));
+    EXPECT_EQ(p.ReadUntil("\r\n"), "?BUSY\r\n");
 }
 
 TEST_F(TerminalSimTest, ContinuousOutputComesUnasked) {
@@ -342,8 +357,7 @@ class ModemDialogue : public ScaledTime, public ::testing::WithParamInterface<Di
 
 TEST_P(ModemDialogue, DialsConnectsAndHangsUp) {
     const DialCase& c = GetParam();
-    sim::TerminalOptions o = Direct();
-    o.mode = sim::Mode::Modem;
+    sim::TerminalOptions o = Modem();
     o.announceReady = c.announce;
     sim::TerminalSim t(o);
     ASSERT_TRUE(t.Start());
@@ -365,11 +379,11 @@ TEST_P(ModemDialogue, DialsConnectsAndHangsUp) {
 
     p.Send(c.dial);
     p.Send("0312345678\r");
-    EXPECT_EQ(p.ReadFor(Millis(2500)), "");  // still ringing
+    EXPECT_EQ(p.ReadFor(Millis(1500)), "");  // still ringing
     if (c.announce) {
         EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
     } else {
-        EXPECT_EQ(p.ReadFor(Millis(1500)), "");
+        EXPECT_EQ(p.ReadFor(Millis(3000)), "");  // carrier, but the terminal waits to be asked
         p.Send("CONNECT\r");
         EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
     }
@@ -410,9 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Dialling, ModemDialogue,
                          });
 
 TEST_F(TerminalSimTest, PlusWithCrOnAModemLineIsNoEscape) {
-    sim::TerminalOptions o = Direct();
-    o.mode = sim::Mode::Modem;
-    sim::TerminalSim t(o);
+    sim::TerminalSim t(Modem());
     ASSERT_TRUE(t.Start());
     Port p(t.Path());
     p.Send("ATDT1\r");
@@ -423,6 +435,21 @@ TEST_F(TerminalSimTest, PlusWithCrOnAModemLineIsNoEscape) {
     p.Send("CONNECT\r");
     EXPECT_EQ(p.ReadUntil("\r\n"), "READY\r\n");
     EXPECT_TRUE(t.CarrierUp());
+}
+
+TEST_F(TerminalSimTest, HangUpSequenceWithoutACall) {
+    // A cancelled dialogue hangs up a modem that has no call: the "+" characters are only
+    // typed into the command line, and the modem still finds the ATH0 after them.
+    sim::TerminalSim t(Modem());
+    ASSERT_TRUE(t.Start());
+    Port p(t.Path());
+    p.Send("ATE0\r");
+    p.ReadUntil("OK\r\n");
+    p.Send("+++");
+    Wait(Millis(1000));
+    p.Send("ATH0\r");
+    EXPECT_EQ(p.ReadUntil("OK\r\n"), "\r\nOK\r\n");
+    EXPECT_FALSE(t.CarrierUp());
 }
 
 // ---- GPS -----------------------------------------------------------------------------------

@@ -17,8 +17,8 @@ namespace {
 const char kUsage[] =
     "usage: terminal-sim [--device PATH | --link PATH] [--gps-device PATH | --gps-link PATH]\n"
     "                    [--no-gps] [--channels 28|12] [--mode modem|direct|continuous]\n"
-    "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]]\n"
-    "                    [--no-announce] [--verbose]\n"
+    "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]|slow[:MS]]\n"
+    "                    [--no-announce] [--connect-reply TEXT] [--baud N] [--verbose]\n"
     "  --device PATH      use a real serial device for the terminal instead of a pseudo-terminal\n"
     "  --link PATH        make PATH a symbolic link to the terminal's pseudo-terminal\n"
     "  --gps-device PATH  use a real serial device for the GPS receiver\n"
@@ -28,8 +28,11 @@ const char kUsage[] =
     "  --mode M           modem (AT dialogue, pulse or tone), direct (default), continuous\n"
     "  --records FILE     answer DATA from the record lines of FILE\n"
     "  --hours N          else generate N hourly records (default 168)\n"
-    "  --fault F          misbehave: silence, garbage, short[:N] lines, drop[:K] a transfer after K lines\n"
+    "  --fault F          misbehave: silence, garbage, short[:N] lines, drop[:K] a transfer after\n"
+    "                     K lines, slow[:MS] transfer lines MS apart\n"
     "  --no-announce      modem: the terminal waits for CONNECT instead of announcing READY\n"
+    "  --connect-reply T  the answer to CONNECT (default READY; ??? or anything else to try the PC)\n"
+    "  --baud N           line speed of --device and --gps-device (default 9600)\n"
     "  --verbose          print every line received and sent on standard error\n";
 
 int Fail(const std::string& text) {
@@ -90,6 +93,7 @@ bool ParseFault(const std::string& s, sim::Fault& fault, int& param) {
     else if (name == "garbage") fault = sim::Fault::Garbage;
     else if (name == "short") fault = sim::Fault::ShortLines;
     else if (name == "drop") fault = sim::Fault::DropTransfer;
+    else if (name == "slow") fault = sim::Fault::SlowTransfer;
     else return false;
     return true;
 }
@@ -154,6 +158,10 @@ int main(int argc, char** argv) {
         } else if (a == "--fault") {
             if (!ParseFault(value("--fault"), fault, faultParam)) return Fail("unknown --fault");
         } else if (a == "--no-announce") topt.announceReady = false;
+        else if (a == "--connect-reply") topt.connectReply = value("--connect-reply");
+        else if (a == "--baud") {
+            if (!ParseInt(value("--baud"), 1, 4000000, topt.baud)) return Fail("--baud takes a line speed");
+        }
         else if (a == "--verbose") verbose = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
@@ -179,7 +187,9 @@ int main(int argc, char** argv) {
     if (!terminal.PrepareStore(&error)) return Fail(error);
     terminal.SetFault(fault, faultParam);
 
-    sim::GpsSim receiver;
+    sim::GpsOptions gopt;
+    gopt.baud = topt.baud;
+    sim::GpsSim receiver(gopt);
     if (gps && (!gpsDevice.empty() ? !receiver.OpenDevice(gpsDevice, &error) : !receiver.OpenPty(&error)))
         return Fail(error);
 

@@ -191,6 +191,9 @@ void SimLine::Run() {
                     received_ += bytes;
                 }
                 if (onBytes) onBytes(bytes);
+            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                // A device that fails its reads (unplugged): wait instead of spinning.
+                clock.Sleep(Millis(50));
             }
         } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
             // A device that went away: wait instead of spinning on the hang-up.

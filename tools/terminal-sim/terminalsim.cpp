@@ -228,6 +228,7 @@ struct TerminalSim::Impl {
     void CommandByte(char ch) {
         if (echo) pendingEcho += ch;
         if (ch == '\r') {
+            FlushEcho();  // the echo of a command goes out before its result
             std::string cmd;
             cmd.swap(cmdBuf);
             AtLine(cmd);
@@ -256,10 +257,15 @@ struct TerminalSim::Impl {
         line.LogReceived(cmd);
         std::string up = cmd;
         for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (up.size() < 2 || up.compare(0, 2, "AT") != 0) {
+        // The modem syncs on "AT": whatever came before it (a "+++" typed while no call stands,
+        // line noise) is dropped.
+        std::size_t at = up.find("AT");
+        if (at == std::string::npos) {
             line.LogEvent("not a modem command");
             return;
         }
+        up.erase(0, at);
+        cmd.erase(0, at);
         std::size_t i = 2;
         auto number = [&]() {
             int v = 0;
@@ -347,6 +353,11 @@ struct TerminalSim::Impl {
         }
     }
 
+    Millis LineGap() const {
+        if (fault == Fault::SlowTransfer) return Millis(faultParam > 0 ? faultParam : 2500);
+        return opt.lineInterval;
+    }
+
     void StartTransfer(std::size_t n, bool withEnd) {
         std::size_t total = store.lines.size();
         n = std::min(n, total);
@@ -354,7 +365,7 @@ struct TerminalSim::Impl {
         sendEnd = withEnd;
         inTransfer = true;
         sentInTransfer = 0;
-        nextLineDue = Now() + opt.lineInterval;
+        nextLineDue = Now() + LineGap();
     }
     void EndTransfer() {
         pending.clear();
@@ -366,7 +377,7 @@ struct TerminalSim::Impl {
         line.LogReceived(text);
         if (text.empty()) return;
         if (text == "CONNECT") {
-            TerminalSend("READY", false);
+            TerminalSend(opt.connectReply, false);
         } else if (text == "TEST") {
             TerminalSend(CurrentLine(), true);
         } else if (text == "DATA") {
@@ -463,7 +474,7 @@ struct TerminalSim::Impl {
                     lineBuf.clear();
                     line.LogEvent("carrier");
                     ModemResult("CONNECT 9600", "1");
-                    if (opt.announceReady) TerminalSend("READY", false);
+                    if (opt.announceReady) TerminalSend(opt.connectReply, false);
                 } else {
                     next = dialDue;
                 }
@@ -491,8 +502,8 @@ struct TerminalSim::Impl {
                 pending.pop_front();
                 TerminalSend(l, true);
                 ++sentInTransfer;
-                nextLineDue = now + opt.lineInterval;
-                if (opt.lineInterval.count() > 0) break;
+                nextLineDue = now + LineGap();
+                if (LineGap().count() > 0) break;
             } else {
                 if (sendEnd) TerminalSend("END", false);
                 EndTransfer();
@@ -520,6 +531,10 @@ struct TerminalSim::Impl {
         for (std::string l : lines) {
             while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
             if (l.compare(0, 3, "END") == 0) break;
+            if (!l.empty() && l[0] == '?') {
+                loaded.lines.push_back(l);
+                continue;
+            }
             if (!IsDataStamp(l)) continue;
             // Files keep the comma after the last column; the terminal sends none.
             if (!l.empty() && l.back() == ',') l.pop_back();
@@ -593,6 +608,12 @@ void TerminalSim::SetFault(Fault fault, int param) {
     std::lock_guard<std::mutex> lock(impl_->m);
     impl_->fault = fault;
     impl_->faultParam = param;
+}
+
+bool TerminalSim::SendRaw(const std::string& bytes) {
+    if (!impl_->line.IsOpen()) return false;
+    impl_->line.Send(bytes);
+    return true;
 }
 
 std::vector<LogEntry> TerminalSim::Log() const { return impl_->line.Log(); }

@@ -14,7 +14,13 @@
 //
 // Lines sent by the terminal end in CR LF. Lines it receives end in CR; LF is ignored.
 //
-// Thread safety: every public member may be called from any thread while the worker runs.
+// Thread safety: open the line before Start; every other public member may be called from any
+// thread while the worker runs.
+//
+// A pseudo-terminal keeps its exclusive-open flag (TIOCEXCL) after the last close of the slave,
+// since the simulator holds the master: a program that opens the slave exclusively must clear
+// the flag (TIOCNXCL) before it closes the port, or its next open fails with EBUSY (root is
+// exempt, so tests running as root do not notice).
 
 #include <chrono>
 #include <condition_variable>
@@ -37,7 +43,7 @@ using platform::Millis;
 enum class Mode {
     Modem,       // a modem answers AT commands; after ATDP/ATDT the call connects and the
                  // terminal is reached through it; "+++" with guard times escapes to commands
-    Direct,      // a direct line: "CONNECT" is answered "READY"
+    Direct,      // a direct line: "CONNECT" is answered "READY" (connectReply)
     Continuous,  // the terminal sends its current line once a second on its own
 };
 
@@ -50,6 +56,8 @@ enum class Fault {
                    // of the protocol (no '/' at offset 2 or 4), still ended by CR LF
     ShortLines,    // every data line is cut to `param` characters (default 100)
     DropTransfer,  // a DATA transfer stops after `param` lines: no further line, no "END"
+    SlowTransfer,  // the lines of a DATA transfer (and its "END") come `param` ms apart
+                   // (default 2500), so that a reader times out before each of them
 };
 
 // One entry of the simulator's log, in the order things happened.
@@ -81,6 +89,10 @@ struct TerminalOptions {
     bool announceReady = true;
     // Modem: the silence the "+++" escape needs after its last '+'.
     Millis escapeGuard{500};
+
+    // The terminal's answer to "CONNECT" (and its announcement on a modem line). "???" is the
+    // answer of a terminal that is connected already; any other text is no usable answer.
+    std::string connectReply = "READY";
 
     // Pause between two lines of a DATA transfer (so that "STOP" can land mid-transfer).
     Millis lineInterval{20};
@@ -121,7 +133,8 @@ public:
     bool PrepareStore(std::string* error = nullptr);
     // Replaces the store with lines read from a file: every line whose time stamp has '/' at
     // offset 4 (yyyy/mm/dd) or 2 (yy/mm/dd) is kept, a trailing comma and CR LF are removed,
-    // reading stops at a line starting with "END".
+    // reading stops at a line starting with "END". Lines starting with "?" are kept as they are
+    // (the terminal's notices, which readers skip).
     bool LoadRecords(const std::string& path, std::string* error = nullptr);
     // Replaces the store with `hours` generated hourly records, the last one stamped `last`
     // (minutes and seconds are set to 0).
@@ -135,6 +148,9 @@ public:
     bool Running() const;
 
     void SetFault(Fault fault, int param = 0);
+    // Sends bytes now, past the command handling and the fault (a notice line "?...\r\n", a
+    // line of a length no terminal sends). False when no line is open.
+    bool SendRaw(const std::string& bytes);
 
     // The log and views of it.
     std::vector<LogEntry> Log() const;
