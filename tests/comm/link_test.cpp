@@ -242,6 +242,21 @@ TEST_F(ModemLinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
     EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDT0123456789")).count(), 3000 + 22 * 2000);
 }
 
+TEST_F(ModemLinkTest, PulseDialWithoutAnAnswerAsksOnceMoreAndHangsUp) {
+    sim::TerminalOptions o;
+    o.mode = sim::Mode::Modem;
+    sim::TerminalSim& term = StartTerminal(o);
+    term.SetFault(sim::Fault::Silence);
+    config_.connectionType = 1;
+    EXPECT_EQ(comm::StartCommunication(config_), -2);
+    EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\rCONNECT\r" + kModemHangUp);
+    std::vector<sim::LogEntry> log = term.Log();
+    EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDP0123456789")).count(), 3000 + 25 * 2000);
+    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(CarrierDrops());
+}
+
 TEST_F(ModemLinkTest, CancelDuringModemInitialisationHangsUpTheModem) {
     sim::TerminalOptions o;
     o.mode = sim::Mode::Modem;
