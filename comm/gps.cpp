@@ -222,6 +222,13 @@ void GpsTestSentenceOff() {
     g_testCom = -1;
 }
 
+void OnGpsSimulatorCommand(int gpsPort, int gpsBaudIndex) {
+    if (Link().gpsTestOn.load() == 1)
+        GpsTestSentenceOff();
+    else
+        GpsTestSentenceOn(gpsPort, gpsBaudIndex);
+}
+
 void SendGpsTestSentence(const common::DateTimeRecord& now) {
     std::int16_t com;
     {

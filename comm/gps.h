@@ -94,6 +94,8 @@ std::string NmeaChecksum(const std::string& sentenceBody);
 // Returns 1 when on.
 int GpsTestSentenceOn(int gpsPort, int gpsBaudIndex);
 void GpsTestSentenceOff();
+// The frame's hidden GPS test command: switches the test sentence on when it is off, else off.
+void OnGpsSimulatorCommand(int gpsPort, int gpsBaudIndex);
 // The frame's 1 s tick: sends the sentence with the time of now when the test is on.
 void SendGpsTestSentence(const common::DateTimeRecord& now);
 

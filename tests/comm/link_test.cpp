@@ -200,6 +200,16 @@ TEST_F(LinkTest, CancelEndsTheExchangeWithoutAMessage) {
     EXPECT_FALSE(comm::IsCommPortOpen(1));
 }
 
+TEST_F(LinkTest, ADialogThatEndsOnItsOwnStopsTheWorker) {
+    sim::TerminalSim& term = StartTerminal({});
+    ui_->modalHandler = nullptr;  // the modal run returns at once, the window never shows
+    platform::Millis t0 = Now();
+    EXPECT_EQ(comm::StartCommunication(config_), 27);
+    EXPECT_LT((Now() - t0).count(), 5000);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");  // no exchange, only the hang-up
+    EXPECT_EQ(comm::Link().connected.load(), 0);
+}
+
 // The modem's escape needs its guard time of silence, which the simulator measures on its own
 // thread: these run a little slower so that a busy machine does not eat the guard.
 class ModemLinkTest : public LinkTest {
@@ -396,10 +406,12 @@ TEST_F(LinkTest, GpsTestSentenceSharesTheLinksPort) {
     EXPECT_TRUE(comm::IsCommPortOpen(2));  // still the link's
 
     comm::StopCommunication();
-    // Alone, the test sentence opens the port and closes it again.
-    ASSERT_EQ(comm::GpsTestSentenceOn(config_.gpsPort, config_.gpsBaudIndex), 1);
+    // Alone, the command opens the port and closes it again.
+    comm::OnGpsSimulatorCommand(config_.gpsPort, config_.gpsBaudIndex);
+    EXPECT_EQ(comm::Link().gpsTestOn.load(), 1);
     EXPECT_TRUE(comm::IsCommPortOpen(2));
-    comm::GpsTestSentenceOff();
+    comm::OnGpsSimulatorCommand(config_.gpsPort, config_.gpsBaudIndex);
+    EXPECT_EQ(comm::Link().gpsTestOn.load(), 0);
     EXPECT_FALSE(comm::IsCommPortOpen(2));
 }
 
