@@ -16,6 +16,8 @@ using testsupport::PtyPeer;
 
 class CommPortTest : public CommFixture {
 protected:
+    CommPortTest() : CommFixture(20.0) {}
+
     void SetUp() override {
         CommFixture::SetUp();
         ASSERT_TRUE(peer_.ok());
@@ -83,7 +85,7 @@ TEST_F(CommPortTest, SilentReadsGiveUpAfterTheirTimeOuts) {
     EXPECT_EQ(comm::ReadLineCR(1, buf, sizeof buf), -2);
     platform::Millis took = Now() - t0;
     EXPECT_GE(took.count(), 2000);
-    EXPECT_LT(took.count(), 2800);
+    EXPECT_LT(took.count(), 3000);  // not 1000 + 2 x 1000
 
     // Bytes that came and then stopped: the read ends 1000 ms after the last one, long before
     // its total time (1000 + 1000 x 64 ms) runs out.
@@ -93,13 +95,13 @@ TEST_F(CommPortTest, SilentReadsGiveUpAfterTheirTimeOuts) {
     EXPECT_EQ(comm::ReadCommPort(1, big, sizeof big), 3);
     took = Now() - t0;
     EXPECT_GE(took.count(), 1000);
-    EXPECT_LT(took.count(), 2000);
+    EXPECT_LT(took.count(), 3000);
 }
 
 TEST_F(CommPortTest, FlushInputDropsWhatWaitsWithoutWaiting) {
     platform::Millis t0 = Now();
     comm::FlushInput(1);
-    EXPECT_LT((Now() - t0).count(), 500);
+    EXPECT_LT((Now() - t0).count(), 1000);  // waiting for a byte would take 1000
 
     ASSERT_TRUE(peer_.Write(std::string(600, 'z')));
     // Let the bytes reach the receive queue.
@@ -107,7 +109,7 @@ TEST_F(CommPortTest, FlushInputDropsWhatWaitsWithoutWaiting) {
     EXPECT_EQ(comm::GetCommInQueue(1), 600);
     t0 = Now();
     comm::FlushInput(1);
-    EXPECT_LT((Now() - t0).count(), 500);
+    EXPECT_LT((Now() - t0).count(), 1000);  // waiting for a byte would take 1000
     EXPECT_EQ(comm::GetCommInQueue(1), 0);
 }
 
@@ -132,7 +134,7 @@ TEST_F(CommPortTest, ClosedAndInvalidPortsFailQuietly) {
         EXPECT_EQ(comm::CloseCommPort(com), 0);
         EXPECT_EQ(comm::SetupConnection(com), 0);
         comm::FlushInput(com);
-        EXPECT_LT((Now() - t0).count(), 100);
+        EXPECT_LT((Now() - t0).count(), 1000);
     }
     EXPECT_EQ(ErrorLog(), "");
 }

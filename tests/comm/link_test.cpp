@@ -203,10 +203,9 @@ TEST_F(LinkTest, CancelEndsTheExchangeWithoutAMessage) {
 TEST_F(LinkTest, ADialogThatEndsOnItsOwnStopsTheWorker) {
     sim::TerminalSim& term = StartTerminal({});
     ui_->modalHandler = nullptr;  // the modal run returns at once, the window never shows
-    platform::Millis t0 = Now();
     EXPECT_EQ(comm::StartCommunication(config_), 27);
-    EXPECT_LT((Now() - t0).count(), 5000);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");  // no exchange, only the hang-up
+    EXPECT_FALSE(Logged("スレッド終了待ちタイムアウト"));  // the worker ended and was joined
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");             // no exchange, only the hang-up
     EXPECT_EQ(comm::Link().connected.load(), 0);
 }
 

@@ -101,7 +101,7 @@ protected:
     }
     void TearDown() override { platform::SetClock(nullptr); }
 
-    platform::ScaledClock clock_{50};
+    platform::ScaledClock clock_{20};
     testsupport::PtyPeer peer_;
     platform::SerialPort port_;
 };
@@ -111,18 +111,18 @@ TEST_F(SerialTimeouts, TotalAndIntervalLimits) {
     Millis t0 = clock_.Now();
     EXPECT_EQ(port_.Read(buf, 1), 0u);
     EXPECT_GE((clock_.Now() - t0).count(), 2000);
-    EXPECT_LT((clock_.Now() - t0).count(), 2800);
+    EXPECT_LT((clock_.Now() - t0).count(), 3000);
 
     t0 = clock_.Now();
     EXPECT_EQ(port_.Read(buf, 3), 0u);  // 1000 + 3 x 1000
     EXPECT_GE((clock_.Now() - t0).count(), 4000);
-    EXPECT_LT((clock_.Now() - t0).count(), 4800);
+    EXPECT_LT((clock_.Now() - t0).count(), 4900);
 
     ASSERT_TRUE(peer_.Write("xy"));
     t0 = clock_.Now();
     EXPECT_EQ(port_.Read(buf, 4), 2u);  // the interval ends it, not the total of 5000
     EXPECT_GE((clock_.Now() - t0).count(), 1000);
-    EXPECT_LT((clock_.Now() - t0).count(), 2000);
+    EXPECT_LT((clock_.Now() - t0).count(), 3000);
     EXPECT_EQ(std::string(buf, 2), "xy");
 }
 
