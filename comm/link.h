@@ -1,0 +1,127 @@
+#pragma once
+// The link to the data terminal: connecting (modem dialogue with pulse or tone dialling, the
+// direct "CONNECT" handshake, or listening to a terminal in continuous output), hanging up,
+// and the flags and buffers that the link, the poll cycle, the terminal commands, the GPS
+// functions and the frame share.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace comm {
+
+// What a connect needs from the settings, filled in by the caller:
+//   connectionType  <- SiteHeader.connectionType (1 pulse modem, 2 tone modem, 3 direct, 4 continuous)
+//   telephone       <- SiteHeader.telephone (as stored, up to its NUL)
+//   loggerPort      <- SystemSettings.loggerPort (0-based: the terminal is COM loggerPort + 1)
+//   loggerBaudIndex <- SiteSettings.loggerBaud (index into kBaudTable)
+//   gpsPort         <- SystemSettings.gpsPort (0-based: COM gpsPort + 1)
+//   gpsBaudIndex    <- SystemSettings.gpsBaud
+struct LinkConfig {
+    int connectionType = 3;
+    std::string telephone;
+    int loggerPort = 0;
+    int loggerBaudIndex = 2;
+    int gpsPort = 1;
+    int gpsBaudIndex = 2;
+};
+
+// Connection result codes.
+constexpr int kConnectOk = 0;
+constexpr int kConnectNoAnswer = -1;  // a line that is neither "READY" nor "???", or over 80 bytes
+constexpr int kConnectNoByte = -2;    // about 2 s of silence
+constexpr int kConnectCancelled = 27;
+
+// A text that threads hand to each other; always copied whole.
+class SharedText {
+public:
+    std::string Get() const;
+    void Set(std::string text);
+    void Clear() { Set(std::string()); }
+    bool Empty() const;
+
+private:
+    mutable std::mutex m_;
+    std::string text_;
+};
+
+struct LinkState {
+    std::atomic<std::int16_t> connected{0};
+    std::atomic<std::int16_t> pollIdle{0};
+    std::atomic<std::int16_t> lineHeld{0};
+    // -1 after a failed opening; not reset when a port closes (a closed port fails quietly).
+    std::atomic<std::int16_t> terminalCom{-1};
+    std::atomic<std::int16_t> gpsCom{-1};
+    SharedText pollLine;
+    SharedText replyLine;
+    std::atomic<std::int16_t> receiveResult{0};
+    std::atomic<std::int16_t> fanOn{0};
+    std::atomic<char> lastSecondsDigit{0};
+    std::atomic<std::int16_t> gpsTestOn{0};
+    std::atomic<std::int16_t> cameraGpsOn{0};
+    // The connection type the open ports were opened for; HangUp ends the line by it.
+    std::atomic<std::int16_t> connectionType{0};
+};
+
+LinkState& Link();
+
+// Work of other areas that the link runs at its fixed points. Set once at start-up; an empty
+// function is skipped.
+struct LinkHooks {
+    // The settings of the current site and the system (OnConnectCommand, reconnects).
+    std::function<LinkConfig()> config;
+    // Clears the ten-minute trend ring (at every connect and disconnect).
+    std::function<void()> clearTrend;
+    // The continuous-output worker: started after every connect that succeeded, ended by
+    // clearing pollIdle, joined by StopCommunication before the ports close.
+    std::function<void()> continuousOutput;
+};
+void SetLinkHooks(LinkHooks hooks);
+// The configuration the hooks give (defaults when none is set).
+LinkConfig CurrentLinkConfig();
+
+// Shared between the connecting dialog (user-interface thread) and the dial worker.
+struct DialSession {
+    std::atomic<bool> windowExists{false};
+    std::atomic<int> ready{0};
+    std::atomic<int> cancelRequest{0};
+    // The dialog ended without the worker (closed before it was ready, or no window system):
+    // the worker stops at its next check.
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> ended{false};
+    std::atomic<int> result{kConnectCancelled};
+    // Ends the dialog; set and called on the user-interface thread only.
+    std::function<void(int)> dialogEnd;
+};
+
+// Connects: opens the terminal's and the GPS receiver's ports and runs the connecting dialog
+// while DialThreadProc does the exchange. Returns a connection result code.
+int ConnectTerminal(const LinkConfig& config);
+// The dial worker: waits for the dialog, runs the exchange of the connection type, and ends
+// the dialog with the result (through the user-interface bridge). Returns the result.
+int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig& config);
+// The modem initialisation on the terminal port: 0, or 27 when cancelled.
+int InitModem(DialSession& session, std::int16_t com);
+// Connects unless connected, retries a -1 once after a hang-up, reports, and starts the
+// continuous-output worker. Returns the last connection result (0 when already connected).
+int StartCommunication(const LinkConfig& config);
+// Ends the line (modem escape and hang-up, or the terminal's "+") and closes both ports.
+void HangUp();
+// Stops polling, joins the continuous-output worker, clears the trend ring, hangs up.
+void StopCommunication();
+
+// Takes the terminal line from the poll cycle: 0 when it is held, -1 when not connected or the
+// user answered the question (confirm 1) with Cancel.
+int SuspendPolling(int confirm);
+void ResumePolling();
+
+// The frame's connect (F1) and disconnect (F4) commands.
+int OnConnectCommand();
+void OnDisconnectCommand();
+
+}  // namespace comm

@@ -1,0 +1,90 @@
+#pragma once
+// The fixture of the serial and link tests: its own program directory and profile (so COM n
+// can be pointed at a pseudo-terminal), the scripted user-interface seams, and a scaled clock
+// so that the protocol's second-long waits run in milliseconds.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "comm/commport.h"
+#include "common/errorlog.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "tests/support/fakes.h"
+
+namespace commtest {
+
+// The message window of the error helpers is a static widget that would be destroyed after
+// the window system's plugin at exit and crash there; the test program ends without running
+// exit-time destructors, once gtest has written its results.
+class QuickExitListener : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        std::fflush(nullptr);
+        std::_Exit(unit.Passed() ? 0 : 1);
+    }
+};
+inline const bool kQuickExitInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuickExitListener);
+    return true;
+}();
+
+inline void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "comm_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
+}
+
+class CommFixture : public ::testing::Test {
+protected:
+    explicit CommFixture(double scale = 50.0) : clock_(scale) {}
+
+    void SetUp() override {
+        EnsureApp();
+        common::SetProgramDir(dir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir_.path()));
+        platform::SetClock(&clock_);
+        ui_ = std::make_unique<testsupport::FakeUi>();
+        bridge_ = std::make_unique<testsupport::FakeBridge>();
+    }
+
+    void TearDown() override {
+        for (int com = 0; com < comm::kPortTableSize; ++com) comm::CloseCommPort(static_cast<std::int16_t>(com));
+        bridge_.reset();
+        ui_.reset();
+        platform::SetClock(nullptr);
+    }
+
+    // COM n opens path from now on.
+    void MapPort(int com, const std::string& path) {
+        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"),
+                          QStringLiteral("sorvik"));
+        profile.setValue(QStringLiteral("Ports/COM%1").arg(com), QString::fromStdString(path));
+        profile.sync();
+    }
+
+    // The error log as UTF-8 text (empty when nothing was logged).
+    std::string ErrorLog() const {
+        return platform::Cp932ToUtf8(testsupport::ReadFileBytes(dir_.File("ERR.LOG")));
+    }
+    bool Logged(const std::string& text) const { return ErrorLog().find(text) != std::string::npos; }
+
+    platform::Millis Now() { return platform::GetClock().Now(); }
+
+    testsupport::TempDir dir_;
+    platform::ScaledClock clock_;
+    std::unique_ptr<testsupport::FakeUi> ui_;
+    std::unique_ptr<testsupport::FakeBridge> bridge_;
+};
+
+}  // namespace commtest
