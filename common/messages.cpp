@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QListWidget>
 #include <atomic>
 #include <memory>
@@ -33,7 +34,8 @@ void ShowErrBoxOnUi(const std::string& message, bool logged) {
 }
 
 std::mutex g_dispMutex;
-std::unique_ptr<CDlgDisp> g_dispWindow;
+// Made on each open and deleted on close, so no window outlives the QApplication.
+QPointer<CDlgDisp> g_dispWindow;
 std::atomic<bool> g_dispOpen{false};
 std::string g_dispText;
 
@@ -66,7 +68,7 @@ void g_disp_open(const std::string& text) {
     {
         std::lock_guard<std::mutex> lock(g_dispMutex);
         g_dispText = text;
-        if (!g_dispWindow) g_dispWindow = std::make_unique<CDlgDisp>();
+        if (!g_dispWindow) g_dispWindow = new CDlgDisp();
         g_dispWindow->Open(text);
     }
     g_dispOpen = true;
@@ -87,7 +89,11 @@ void g_disp_close() {
     g_dispOpen = false;
     std::lock_guard<std::mutex> lock(g_dispMutex);
     g_dispText.clear();
-    if (g_dispWindow) g_dispWindow->Close();
+    if (g_dispWindow) {
+        g_dispWindow->Close();
+        g_dispWindow->deleteLater();
+        g_dispWindow = nullptr;
+    }
 }
 
 bool g_disp_is_open() { return g_dispOpen.load(); }

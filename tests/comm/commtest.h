@@ -23,34 +23,11 @@
 
 namespace commtest {
 
-// The message window of the error helpers is a static widget that would be destroyed after
-// the window system's plugin at exit and crash there; the test program ends without running
-// exit-time destructors, once gtest has written its results.
-class QuickExitListener : public ::testing::EmptyTestEventListener {
-    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
-        std::fflush(nullptr);
-        std::_Exit(unit.Passed() ? 0 : 1);
-    }
-};
-inline const bool kQuickExitInstalled = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new QuickExitListener);
-    return true;
-}();
-
-inline void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "comm_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
-}
-
 class CommFixture : public ::testing::Test {
 protected:
     explicit CommFixture(double scale = 50.0) : clock_(scale) {}
 
     void SetUp() override {
-        EnsureApp();
         common::SetProgramDir(dir_.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir_.path()));
         platform::SetClock(&clock_);
