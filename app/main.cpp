@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/CZelApp.h"
+#include "app/wiring.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         QApplication::quit();
     });
 
+    app::WireAreas();
     app::CZelApp theApp;
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();

@@ -1,0 +1,90 @@
+#include "app/wiring.h"
+
+#include "app/commandtable.h"
+#include "app/shellhooks.h"
+#include "app/viewcreation.h"
+#include "comm/gps.h"
+#include "comm/link.h"
+#include "common/datetime.h"
+#include "common/displaystate.h"
+#include "settings/commands.h"
+#include "settings/hooks.h"
+#include "settings/sitefile.h"
+#include "settings/sitelist.h"
+#include "settings/syssettings.h"
+
+namespace app {
+namespace {
+
+// Command ids of the frame's menu and keys.
+constexpr int kCmdSiteSelect = 32771;
+constexpr int kCmdConnect = 32776;     // F1
+constexpr int kCmdDisconnect = 32777;  // F4
+constexpr int kCmdSystemSettings = 32814;
+
+// The link takes the current site's line and the system's ports at every connect, so an edit
+// of either is in force for the next call.
+comm::LinkConfig LinkConfigFromSettings() {
+    comm::LinkConfig c;
+    auto site = settings::CurrentSite();
+    const settings::SystemSettings sys = settings::GetSystemSettings();
+    c.connectionType = site->record.header.connectionType;
+    c.telephone = site->record.header.telephone;
+    c.loggerBaudIndex = site->record.settings.loggerBaud;
+    c.loggerPort = sys.loggerPort;
+    c.gpsPort = sys.gpsPort;
+    c.gpsBaudIndex = sys.gpsBaud;
+    return c;
+}
+
+bool Connected() { return comm::Link().connected.load() != 0; }
+
+bool Playback() {
+    const auto& playing = Hooks().playbackActive;
+    return playing && playing();
+}
+
+// A command's security gate; with no security area nothing is locked.
+bool Gate(const char* flag) {
+    const auto& check = Hooks().checkSecurity;
+    return !check || check(flag);
+}
+
+}  // namespace
+
+void WireAreas() {
+    SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
+    SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
+    SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
+    SetViewCreationStep("LoadSiteFile", [] { settings::LoadSiteFile(); });
+
+    ShellHooks& h = Hooks();
+    h.readVersionFile = [] { settings::ReadVersionFile(); };
+    h.versionText = [] { return settings::VersionText(); };
+    h.printerDpi = [] { return static_cast<int>(settings::GetSystemSettings().printerDpi); };
+    h.printScaleAlt = [] { return static_cast<int>(settings::GetSystemSettings().printScaleAlt); };
+    h.monthMode = [] { return static_cast<int>(settings::GetSystemSettings().monthMode); };
+    h.dataDirectory = [] { return settings::DataDirectoryPath(settings::CurrentSite()->record); };
+    h.sendGpsTestSentence = [] { comm::SendGpsTestSentence(common::CurrentTime()); };
+
+    settings::SettingsHooks sh = settings::Hooks();
+    sh.requestInfoBarRefresh = [] { common::RaiseRequest(common::Display().infoBarRequest); };
+    sh.requestFullRedraw = [] { common::RaiseRequest(common::Display().redrawRequest); };
+    settings::SetSettingsHooks(sh);
+
+    comm::LinkHooks lh;
+    lh.config = LinkConfigFromSettings;
+    comm::SetLinkHooks(lh);
+
+    CommandTable& t = Commands();
+    t.SetHandler(kCmdConnect, [] { comm::OnConnectCommand(); },
+                 [] { return Gate("connect") && !Connected() && !Playback(); });
+    t.SetHandler(kCmdDisconnect, [] { comm::OnDisconnectCommand(); },
+                 [] { return Gate("connect") && Connected(); });
+    t.SetHandler(kCmdSiteSelect, [] { settings::OnSiteSelectCommand(); },
+                 [] { return Gate("siteSelect") && !Connected() && !Playback(); });
+    t.SetHandler(kCmdSystemSettings, [] { settings::OnSystemSettingsCommand(); },
+                 [] { return Gate("systemSettings"); });
+}
+
+}  // namespace app

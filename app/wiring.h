@@ -1,0 +1,10 @@
+#pragma once
+// Connects the areas below the shell to it: their start-up loaders become the view's creation
+// steps, their commands enter the command table and their settings feed the shell's hooks.
+// Called once, before CZelApp::InitInstance.
+
+namespace app {
+
+void WireAreas();
+
+}  // namespace app
