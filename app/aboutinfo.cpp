@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -21,18 +22,17 @@ std::string TotalMemoryText() {
 std::string MountPointOf(const std::string& path) {
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved)) return path;
-    std::string cur = resolved;
+    std::filesystem::path cur(resolved);
     struct stat st {};
-    if (::stat(cur.c_str(), &st) != 0) return cur;
+    if (::stat(cur.c_str(), &st) != 0) return cur.string();
     const dev_t dev = st.st_dev;
-    while (cur != "/") {
-        std::string parent = cur.substr(0, cur.find_last_of('/'));
-        if (parent.empty()) parent = "/";
+    while (cur != cur.root_path()) {
+        const std::filesystem::path parent = cur.parent_path();
         struct stat ps {};
         if (::stat(parent.c_str(), &ps) != 0 || ps.st_dev != dev) break;
         cur = parent;
     }
-    return cur;
+    return cur.string();
 }
 
 bool FreeDiskKb(const std::string& dir, std::uint64_t& kb, std::string& mountPoint) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <regex>
 
 #include "tests/support/fakes.h"
 #include "tools/terminal-sim/terminalsim.h"
@@ -97,9 +96,13 @@ std::vector<std::string> SplitCrLf(const std::string& s) {
 // Checks a line against the terminal's layout: stamp, and every column in its width.
 void ExpectDataLine(const std::string& line, int channels) {
     ASSERT_EQ(line.size(), channels == 28 ? 189u : 77u) << line;
-    EXPECT_TRUE(std::regex_match(line.substr(0, 20),
-                                 std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,)")))
-        << line;
+    // "yyyy/mm/dd hh:mm:ss,"
+    const std::string shape = "dddd/dd/dd dd:dd:dd,";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = line[i];
+        const bool ok = shape[i] == 'd' ? (c >= '0' && c <= '9') : c == shape[i];
+        EXPECT_TRUE(ok) << "column " << i << " of " << line;
+    }
     std::size_t pos = 20;
     for (int c = 0; c < channels; ++c) {
         std::size_t w = static_cast<std::size_t>(sim::ColumnWidth(c));
