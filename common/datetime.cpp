@@ -69,14 +69,19 @@ std::tm LocalNow() {
 }
 }  // namespace
 
-std::int16_t GetNowRecord(DateTimeRecord& r) {
-    std::tm tm = LocalNow();
+DateTimeRecord RecordFromTm(const std::tm& tm) {
+    DateTimeRecord r;
     r.year = static_cast<std::int16_t>(tm.tm_year + 1900);
     r.month = static_cast<std::int16_t>(tm.tm_mon + 1);
     r.day = static_cast<std::int16_t>(tm.tm_mday);
     r.hour = static_cast<std::int16_t>(tm.tm_hour);
     r.minute = static_cast<std::int16_t>(tm.tm_min);
     r.second = static_cast<std::int16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+    return r;
+}
+
+std::int16_t GetNowRecord(DateTimeRecord& r) {
+    r = RecordFromTm(LocalNow());
     return r.year;
 }
 

@@ -3,6 +3,7 @@
 // year mod 4 is 0, for two-digit and four-digit years alike (the terminal's calendar).
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ void DecDay(DateTimeRecord& r);
 void DecMonth(DateTimeRecord& r);
 void IncDayYmd(std::int16_t& year, std::int16_t& month, std::int16_t& day);
 void DecDayYmd(std::int16_t& year, std::int16_t& month, std::int16_t& day);
+
+// The six fields of a broken-down time (four-digit year; a leap second reads as 59).
+DateTimeRecord RecordFromTm(const std::tm& t);
 
 // Fills r with the PC's local time (four-digit year, hour 0..23); returns the year.
 std::int16_t GetNowRecord(DateTimeRecord& r);

@@ -26,28 +26,14 @@ common::DateTimeRecord FromSeconds(long long s) {
     std::time_t tt = static_cast<std::time_t>(s);
     std::tm t{};
     gmtime_r(&tt, &t);
-    common::DateTimeRecord r;
-    r.year = static_cast<std::int16_t>(t.tm_year + 1900);
-    r.month = static_cast<std::int16_t>(t.tm_mon + 1);
-    r.day = static_cast<std::int16_t>(t.tm_mday);
-    r.hour = static_cast<std::int16_t>(t.tm_hour);
-    r.minute = static_cast<std::int16_t>(t.tm_min);
-    r.second = static_cast<std::int16_t>(t.tm_sec);
-    return r;
+    return common::RecordFromTm(t);
 }
 
 common::DateTimeRecord LocalNow() {
     std::time_t tt = std::chrono::system_clock::to_time_t(platform::GetClock().WallNow());
     std::tm t{};
     localtime_r(&tt, &t);
-    common::DateTimeRecord r;
-    r.year = static_cast<std::int16_t>(t.tm_year + 1900);
-    r.month = static_cast<std::int16_t>(t.tm_mon + 1);
-    r.day = static_cast<std::int16_t>(t.tm_mday);
-    r.hour = static_cast<std::int16_t>(t.tm_hour);
-    r.minute = static_cast<std::int16_t>(t.tm_min);
-    r.second = static_cast<std::int16_t>(t.tm_sec);
-    return r;
+    return common::RecordFromTm(t);
 }
 
 std::string StampText(const common::DateTimeRecord& r) {
