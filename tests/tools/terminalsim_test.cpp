@@ -46,38 +46,27 @@ public:
     bool ok() const { return fd_ >= 0; }
     void Send(const std::string& s) { ASSERT_EQ(::write(fd_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
     // Everything that arrives within `program` time (scaled to real time by the clock).
-    std::string ReadFor(Millis program) {
-        std::string out;
-        const Millis deadline = platform::GetClock().Now() + program;
-        for (;;) {
-            int ms = platform::PollTimeoutMs(deadline);
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0) break;
-            char buf[4096];
-            ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
+    std::string ReadFor(Millis program) { return Read(program, {}); }
     // Reads until `end` has arrived (or the time is up) and returns all bytes read.
-    std::string ReadUntil(const std::string& end, Millis program = Millis(5000)) {
-        std::string out;
-        const Millis deadline = platform::GetClock().Now() + program;
-        while (out.find(end) == std::string::npos) {
-            int ms = platform::PollTimeoutMs(deadline);
-            if (ms == 0) break;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0) break;
-            char buf[4096];
-            ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
+    std::string ReadUntil(const std::string& end, Millis program = Millis(5000)) { return Read(program, end); }
 
 private:
+    // Reads until the program-time deadline, or until `end` (when not empty) has arrived.
+    std::string Read(Millis program, const std::string& end) {
+        std::string out;
+        const Millis deadline = platform::GetClock().Now() + program;
+        while (end.empty() || out.find(end) == std::string::npos) {
+            int ms = platform::PollTimeoutMs(deadline);
+            if (ms == 0 && !end.empty()) break;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, ms) <= 0) break;
+            char buf[4096];
+            ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
     int fd_ = -1;
 };
 
