@@ -190,6 +190,12 @@ std::string BuildRecordText(std::string_view line, const ChannelValues& values, 
     return text;
 }
 
+std::string RecordStamp(const common::DateTimeRecord& t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d,", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
 ParsedRecord ParseRecord(std::string_view line, int channels, bool map, const settings::SiteRecord& site) {
     ParsedRecord r;
     r.values = MissingValues();

@@ -68,6 +68,10 @@ std::string FormatHourlyColumn(float value, int column);
 std::string BuildRecordText(std::string_view line, const ChannelValues& values, int count,
                             const settings::SiteRecord& site);
 
+// "YYYY/MM/DD hh:mm:ss," of a time (the stamp of a line this system makes up itself; with
+// BuildRecordText and MissingValues() it gives a line of missing values for a lost second).
+std::string RecordStamp(const common::DateTimeRecord& time);
+
 struct ParsedRecord {
     bool ok = false;          // false: no time stamp in the line, nothing else is set
     ChannelValues values{};   // raw values by channel, through the channel input map

@@ -135,6 +135,17 @@ TEST(DataLineOldForm, LongOldLineMovesFieldsUpByTwo) {
     EXPECT_EQ(c[27], 25);
 }
 
+TEST(DataLineRebuild, LineOfMissingValues) {
+    const std::string stamp = store::RecordStamp({2026, 3, 1, 9, 5, 7});
+    EXPECT_EQ(stamp, "2026/03/01 09:05:07,");
+    const std::string line = store::BuildRecordText(stamp, store::MissingValues(), 28, Site());
+    ASSERT_EQ(line.size(), 190u);
+    EXPECT_EQ(line.substr(20, 22), "   ,    ,     ,     , ");
+    const store::ParsedRecord r = store::ParseRecord(line, 28, true, Site());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.values, store::MissingValues());
+}
+
 TEST(DataLineOldForm, CenturyRule) {
     const std::pair<const char*, const char*> cases[] = {
         {"98", "1998"}, {"85", "1985"}, {"07", "2007"}, {"79", "2079"}, {"00", "2000"}};
