@@ -174,6 +174,20 @@ TEST_F(Drawing, PenOfWidthOneIsOneDevicePixelUnderAScaledMapping) {
     EXPECT_EQ(Bounds(Pal(4)), QRect(56, 0, 4, 4));
 }
 
+TEST_F(Drawing, TextScalesWithTheMappingFromItsTopLeftCorner) {
+    Close();
+    Open(160, 100, kWhite);
+    dc->SetMapMode(common::MapMode::Anisotropic);
+    dc->SetWindowExt(40, 25);
+    dc->SetViewportExt(160, 100);  // 4 device pixels a unit
+    common::GfxDrawText(3, 2, "8", 0, 6, common::kFontText);
+    const QRect back = Bounds(Pal(6));
+    EXPECT_EQ(back.topLeft(), QPoint(12, 8));
+    EXPECT_EQ(back.height(), 64);
+    EXPECT_NEAR(back.width(), 32, 2);
+    EXPECT_EQ(Bounds(kWhite, true), back);
+}
+
 TEST_F(Drawing, DottedAndWideLinesLeaveASolidThinPen) {
     common::GfxDrawDottedLine(0, 2, 60, 2, 2);
     const int dotted = Count(Pal(2));
