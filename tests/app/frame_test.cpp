@@ -296,16 +296,20 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
     app::Commands().SetHandler(32776, [&] { ++connects; }, [&] { return !connected; });
     frame->UpdateCommandUi();
     QAction* connect = frame->ActionFor(32776);
+    QAction* f1 = frame->KeyAction(QKeySequence(Qt::Key_F1));
+    ASSERT_NE(f1, nullptr);
     EXPECT_TRUE(connect->isEnabled());
-    EXPECT_TRUE(connect->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+    EXPECT_TRUE(f1->isEnabled());
     connect->trigger();
-    EXPECT_EQ(connects, 1);
+    f1->trigger();
+    EXPECT_EQ(connects, 2);
     connected = true;
     // The rule is tested again when the command arrives, not only by the update pass.
     EXPECT_FALSE(app::Commands().Run(32776));
-    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(connects, 2);
     frame->UpdateCommandUi();
     EXPECT_FALSE(connect->isEnabled());
+    EXPECT_FALSE(f1->isEnabled());
     // A command nobody handles is greyed (the paging buttons until their display wires them).
     EXPECT_FALSE(frame->ActionFor(32797)->isEnabled());
     EXPECT_FALSE(platform::FindControl(frame->infoBar(), 32795)->isEnabled());
