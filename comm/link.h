@@ -97,8 +97,8 @@ bool LinkBusy();
 // Moves the status from `from` to `to` and wakes the waits; false (nothing changes) when the
 // link was not in `from`.
 bool MoveLinkStatus(LinkStatus from, LinkStatus to);
-// Back to the start: disconnected, ports closed, flags and texts cleared, hooks removed (the
-// link's workers are joined first). For test fixtures.
+// Back to the start: disconnected, ports closed, flags and texts cleared, hooks removed, the
+// GPS position forgotten (the link's workers are joined first). For test fixtures.
 void ResetLink();
 
 // Work of other areas that the link runs at its fixed points. Set once at start-up; an empty

@@ -14,8 +14,9 @@
 namespace common {
 
 CDlgDisp::CDlgDisp()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint) {
+    : QDialog(nullptr, Qt::Dialog) {
     setModal(false);
+    platform::UseDialogButtons(*this);
     // Like every message box, the window carries the application's title.
     setWindowTitle(QString::fromStdString(platform::AppTitle()));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 10));
