@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -135,6 +136,17 @@ void UseDialogButtons(QWidget& dialog) {
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     f &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     if (f != dialog.windowFlags()) dialog.setWindowFlags(f);
+    // Some window managers offer maximising to any window that can be resized, whatever its
+    // hints say, so a dialog gets a fixed size: the size of its template when it has one (its
+    // minimum), else what its contents ask for (growing when they do). The file chooser, a list
+    // to browse, stays resizable.
+    if (dialog.inherits("QFileDialog")) return;
+    if (!dialog.minimumSize().isEmpty()) {
+        const QSize hint = dialog.sizeHint();
+        dialog.setFixedSize(hint.isValid() ? hint.expandedTo(dialog.minimumSize()) : dialog.minimumSize());
+    } else if (QLayout* layout = dialog.layout()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
 }
 
 QWidget* DialogParent() {

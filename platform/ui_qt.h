@@ -35,8 +35,9 @@ inline bool WaitWithEvents(const std::function<bool()>& done, std::chrono::milli
     return WaitFor(done, timeout);
 }
 
-// Dialogs offer a title bar with its system menu and close button, never maximise or minimise
-// (the print preview, a page viewer, keeps them). Applied by QtUi to every dialog it runs.
+// Dialogs offer a title bar with its system menu and close button, never maximise or minimise,
+// and keep the size of their contents (the print preview, a page viewer, keeps its buttons; the
+// file chooser stays resizable). Applied by QtUi to every dialog and box it runs.
 void UseDialogButtons(QWidget& dialog);
 
 // The parent for message boxes: the active top-level window, if any.

@@ -176,8 +176,12 @@ TEST_F(LinkCommandsTest, ATerminationSignalDuringADisconnectLetsItEndAndThenClos
     ASSERT_TRUE(app::Commands().Run(kDisconnect));
     during.stop();
     EXPECT_TRUE(raised);
+    EXPECT_TRUE(watchdog.isActive()) << "the close during the disconnect hung";
+    EXPECT_LT(longestNested, std::chrono::milliseconds(200));
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    // The frame stayed until the disconnect had ended, and goes now.
+    EXPECT_TRUE(frame->isVisible());
     RunEventsFor(std::chrono::milliseconds(400));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(VisibleWindows(), 0);

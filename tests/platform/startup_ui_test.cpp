@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontInfo>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -103,6 +105,17 @@ TEST(Dialogs, OfferNoMaximiseButton) {
     EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(plain.windowType(), Qt::Dialog);
+    // A dialog keeps its template's size, or what its contents ask for.
+    auto* layout = new QVBoxLayout(&plain);
+    layout->addWidget(new QLabel(QStringLiteral("通信回線接続中．．．")));
+    platform::UseDialogButtons(plain);
+    plain.show();
+    EXPECT_EQ(plain.minimumSize(), plain.maximumSize());
+    QDialog sized;
+    sized.setMinimumSize(300, 200);
+    platform::UseDialogButtons(sized);
+    EXPECT_EQ(sized.minimumSize(), QSize(300, 200));
+    EXPECT_EQ(sized.maximumSize(), QSize(300, 200));
     // A dialog without a caption keeps it so.
     QDialog bare(nullptr, Qt::Dialog | Qt::CustomizeWindowHint);
     platform::UseDialogButtons(bare);
