@@ -319,8 +319,9 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
 }
 
 TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
-    std::map<int, int> runs;
-    for (int id : {32776, 32777, 32774}) app::Commands().SetHandler(id, [&runs, id] { ++runs[id]; });
+    // The frame runs the disconnect handler once more when the fixture destroys it.
+    auto runs = std::make_shared<std::map<int, int>>();
+    for (int id : {32776, 32777, 32774}) app::Commands().SetHandler(id, [runs, id] { ++(*runs)[id]; });
     frame->UpdateCommandUi();
     QAction* connect = frame->ActionFor(32776);
     EXPECT_EQ(connect->text(), QStringLiteral("接続【F1】"));
@@ -335,7 +336,7 @@ TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
         QAction* a = frame->KeyAction(k.key);
         ASSERT_NE(a, nullptr) << k.id;
         a->trigger();
-        EXPECT_EQ(runs[k.id], 1) << k.id;
+        EXPECT_EQ((*runs)[k.id], 1) << k.id;
     }
     EXPECT_EQ(frame->KeyAction(QKeySequence(Qt::Key_Escape)), nullptr);
 }
