@@ -129,6 +129,29 @@ QSize DialogSize(const QFont& font, int duX, int duY) {
     return {platform::DialogUnitsX(fm, duX), platform::DialogUnitsY(fm, duY)};
 }
 
+// The look of a greyed button: the picture in grey, faded toward white, so that a dark glyph
+// does not pass for an enabled one.
+QPixmap Greyed(const QPixmap& normal) {
+    QImage img = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int v = 255 - (255 - qGray(line[x])) * 35 / 100;
+            line[x] = qRgba(v, v, v, qAlpha(line[x]));
+        }
+    }
+    return QPixmap::fromImage(img);
+}
+
+QIcon ToolbarIcon(int id) {
+    const QPixmap normal(QStringLiteral(":/res/toolbar/%1.png").arg(id));
+    if (normal.isNull()) return {};
+    QIcon icon;
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(Greyed(normal), QIcon::Disabled);
+    return icon;
+}
+
 QLabel* Static(QWidget* parent, int id, const QString& text) {
     auto* l = new QLabel(text, parent);
     if (id) platform::SetControlId(l, id);
@@ -142,8 +165,12 @@ CMainFrame::CMainFrame() {
     // Fixed title: the document's name is never added.
     setWindowTitle(QString::fromStdString(platform::AppTitle()));
     setWindowIcon(QIcon(QStringLiteral(":/res/icon128.png")));
-    setGeometry(0, 0, 1028, 608);
     setMinimumSize(1, 1);
+    MoveFrameWindow(QRect(0, 0, 1028, 608));
+    decorationTimer_.setInterval(50);
+    connect(&decorationTimer_, &QTimer::timeout, this, [this] { ApplyPendingRect(); });
+    closeRetry_.setInterval(100);
+    connect(&closeRetry_, &QTimer::timeout, this, [this] { RetryClose(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -374,11 +401,12 @@ QAction* CMainFrame::ActionFor(int id) {
     if (it != actions_.end()) return it->second;
     auto* a = new QAction(this);
     a->setData(id);
-    QIcon icon(QStringLiteral(":/res/toolbar/%1.png").arg(id));
-    if (!icon.availableSizes().isEmpty()) a->setIcon(icon);
+    const QIcon icon = ToolbarIcon(id);
+    if (!icon.isNull()) a->setIcon(icon);
     auto tip = ButtonTips().find(id);
     if (tip != ButtonTips().end()) a->setText(QString::fromUtf8(tip->second));
     connect(a, &QAction::triggered, this, [id] { Commands().Run(id); });
+    a->setEnabled(Commands().IsEnabled(id));
     actions_[id] = a;
     return a;
 }
@@ -407,15 +435,25 @@ void CMainFrame::BuildMenu() {
 }
 
 void CMainFrame::BuildAccelerators() {
+    // The menu texts name their keys ("接続【F1】"); the keys get actions of their own so that
+    // the menu does not show them a second time.
     for (const Accel& acc : Accelerators()) {
-        QAction* a = ActionFor(acc.id);
-        QList<QKeySequence> keys = a->shortcuts();
-        keys.append(acc.key);
-        a->setShortcuts(keys);
+        auto* a = new QAction(this);
+        a->setData(acc.id);
+        a->setShortcut(acc.key);
         a->setShortcutContext(Qt::WindowShortcut);
+        const int id = acc.id;
+        connect(a, &QAction::triggered, this, [id] { Commands().Run(id); });
         // Keys work with any control of the frame focused, menus or not.
         addAction(a);
+        keyActions_.emplace_back(a, id);
     }
+}
+
+QAction* CMainFrame::KeyAction(const QKeySequence& key) const {
+    for (const auto& [a, id] : keyActions_)
+        if (a->shortcut() == key) return a;
+    return nullptr;
 }
 
 void CMainFrame::LoadToolBar(int resource) {
@@ -451,6 +489,7 @@ void CMainFrame::RegisterCommands() {
 
 void CMainFrame::UpdateCommandUi() {
     for (auto& [id, action] : actions_) action->setEnabled(Commands().IsEnabled(id));
+    for (auto& [action, id] : keyActions_) action->setEnabled(Commands().IsEnabled(id));
     for (auto& [button, id] : buttons_) button->setEnabled(Commands().IsEnabled(id));
 }
 
@@ -588,18 +627,40 @@ void CMainFrame::OnToggleKpDirection() {
 
 QRect CMainFrame::WindowRect() const { return frameGeometry(); }
 
+bool CMainFrame::DecorationKnown() const { return isVisible() && frameGeometry() != geometry(); }
+
 void CMainFrame::MoveFrameWindow(const QRect& r) {
-    // The window system reports the frame's decoration only once the window is shown: the
-    // rectangle is applied again then.
-    if (!isVisible()) unshownRect_ = r;
-    QMargins deco;
-    if (isVisible()) {
+    if (DecorationKnown()) {
         const QRect outer = frameGeometry(), inner = geometry();
-        deco = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
+        const QMargins deco(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom());
+        pendingRect_ = QRect();
+        setGeometry(r.x() + deco.left(), r.y() + deco.top(), std::max(1, r.width() - deco.left() - deco.right()),
+                    std::max(1, r.height() - deco.top() - deco.bottom()));
+        return;
     }
-    setGeometry(r.x() + deco.left(), r.y() + deco.top(), std::max(1, r.width() - deco.left() - deco.right()),
-                std::max(1, r.height() - deco.top() - deco.bottom()));
+    // The window system reports the frame's decoration only some time after the window shows:
+    // until then the position is the frame's own (the title bar lands at the top of the screen)
+    // and the size is applied again once the decoration is known.
+    pendingRect_ = r;
+    resize(std::max(1, r.width()), std::max(1, r.height()));
+    move(r.topLeft());
+}
+
+void CMainFrame::ApplyPendingRect() {
+    // Checked for a short while after the window shows; a window system that never decorates
+    // the window keeps what it got.
+    constexpr int kChecks = 40;
+    if (!pendingRect_.isValid()) {
+        decorationTimer_.stop();
+        return;
+    }
+    const bool known = DecorationKnown();
+    if (!known && ++decorationChecks_ < kChecks) return;
+    decorationTimer_.stop();
+    const QRect r = pendingRect_;
+    pendingRect_ = QRect();
+    if (known && WindowRect() != r) MoveBySizeRule(r);
 }
 
 void CMainFrame::ReadWindowRect() {
@@ -659,13 +720,12 @@ void CMainFrame::MoveBySizeRule(const QRect& r) {
 
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (unshownRect_.isValid()) {
-        QTimer::singleShot(0, this, [this] {
-            const QRect r = unshownRect_;
-            unshownRect_ = QRect();
-            if (r.isValid() && WindowRect() != r) MoveFrameWindow(r);
-        });
-    }
+    if (!pendingRect_.isValid()) return;
+    decorationChecks_ = 0;
+    if (DecorationKnown())
+        ApplyPendingRect();
+    else
+        decorationTimer_.start();
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {
@@ -674,8 +734,23 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A close while the link connects or disconnects (the window system's close, or a
+    // termination signal, both reach the window during the link's pauses) waits for it to end.
+    const auto& busy = Hooks().linkBusy;
+    if (busy && busy()) {
+        event->ignore();
+        if (!closeRetry_.isActive()) closeRetry_.start();
+        return;
+    }
     OnDestroy();
     event->accept();
+}
+
+void CMainFrame::RetryClose() {
+    const auto& busy = Hooks().linkBusy;
+    if (busy && busy()) return;
+    closeRetry_.stop();
+    if (!destroyed_) close();
 }
 
 void CMainFrame::OnDestroy() {
@@ -686,6 +761,8 @@ void CMainFrame::OnDestroy() {
     timer1_.stop();
     timer100_.stop();
     updateTimer_.stop();
+    closeRetry_.stop();
+    decorationTimer_.stop();
     if (view_) view_->OnDestroy();
 }
 

@@ -45,8 +45,11 @@ public:
     // Toolbar 128 (normal), 129 (automatic collection) or 130 (video playback).
     void LoadToolBar(int resource);
     int loadedToolBar() const { return loadedToolBar_; }
-    // The action that sends a command id (menu items, toolbar buttons and keys share it).
+    // The action that sends a command id from the menu and the toolbar.
     QAction* ActionFor(int id);
+    // The action of a shortcut key (keys have actions of their own, so a menu item whose text
+    // names its key does not show it twice); null for a key that sends nothing.
+    QAction* KeyAction(const QKeySequence& key) const;
 
     CZelView* view() const { return view_; }
     QToolBar* toolBar() const { return toolBar_; }
@@ -60,7 +63,8 @@ public:
     QTimer& timer1() { return timer1_; }
     QTimer& timer100() { return timer100_; }
 
-    // Moves the window so that its outer rectangle (frame included) is r.
+    // Moves the window so that its outer rectangle (frame included) is r. While the window
+    // system has not yet told the frame's size, r is applied again once it has.
     void MoveFrameWindow(const QRect& r);
     // The outer rectangle of the window.
     QRect WindowRect() const;
@@ -87,6 +91,9 @@ private:
     void OnSize();
     void ReadWindowRect();
     void MoveBySizeRule(const QRect& r);
+    bool DecorationKnown() const;
+    void ApplyPendingRect();
+    void RetryClose();
 
     CZelView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -99,6 +106,7 @@ private:
     QSlider* slider_ = nullptr;
     QPushButton* kpButton_ = nullptr;
     std::map<int, QAction*> actions_;
+    std::vector<std::pair<QAction*, int>> keyActions_;
     std::vector<std::pair<QPushButton*, int>> buttons_;
     QTimer timer1_;
     QTimer timer100_;
@@ -112,7 +120,12 @@ private:
     QSize ruledSize_;
     QSize lastSeen_;
     int ruleMoves_ = 0;
-    QRect unshownRect_;
+    // The last rectangle asked for before the window's frame was known, and the checks for it.
+    QRect pendingRect_;
+    QTimer decorationTimer_;
+    int decorationChecks_ = 0;
+    // A close that came while the link was busy; tried again once it is not.
+    QTimer closeRetry_;
 };
 
 }  // namespace app

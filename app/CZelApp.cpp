@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QSettings>
+#include <QTranslator>
 
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
@@ -44,6 +47,39 @@ QPrinter& ApplicationPrinter() {
     if (g_app) return g_app->printer();
     static QPrinter fallback(QPrinter::HighResolution);
     return fallback;
+}
+
+namespace {
+QPointer<QTranslator> g_qtTranslator;
+}
+
+bool InstallQtTranslation() {
+    if (g_qtTranslator) return true;
+    QCoreApplication* qt = QCoreApplication::instance();
+    if (!qt) return false;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* t = new QTranslator(qt);
+    // "qt_ja" gathers the modules' catalogues; "qtbase_ja" holds the dialogs' own texts.
+    if (!t->load(QStringLiteral("qt_ja"), dir) && !t->load(QStringLiteral("qtbase_ja"), dir)) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    g_qtTranslator = t;
+    return true;
+}
+
+void RemoveQtTranslation() {
+    if (!g_qtTranslator) return;
+    QCoreApplication::removeTranslator(g_qtTranslator);
+    delete g_qtTranslator;
+}
+
+void CloseOnSignal() {
+    QApplication::closeAllWindows();
+    // Ends the program once the frame has closed; while it still waits for the link, the frame
+    // closes itself afterwards and the last window's close ends the program.
+    QApplication::quit();
 }
 
 bool CZelApp::InitInstance() {

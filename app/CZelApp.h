@@ -56,4 +56,14 @@ private:
 // application object exists.
 QPrinter& ApplicationPrinter();
 
+// Qt's own dialogs (printer set-up, file chooser, print preview) in Japanese, like the rest of
+// the program: loads Qt's Japanese translation from the system's Qt translations. False when it
+// is not installed (the dialogs stay in English). RemoveQtTranslation undoes it.
+bool InstallQtTranslation();
+void RemoveQtTranslation();
+
+// What a termination signal does: closes the windows as the user would (the frame disconnects
+// first, or waits for a running connect or disconnect) and ends the program.
+void CloseOnSignal();
+
 }  // namespace app

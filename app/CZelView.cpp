@@ -12,6 +12,7 @@
 #include "app/viewcreation.h"
 #include "common/devicecontext.h"
 #include "common/displaystate.h"
+#include "common/messages.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -286,15 +287,21 @@ void CZelView::OnEndPrinting(bool preview) {
     if (!preview) Invalidate(true);
 }
 
-void CZelView::RenderPages(QPrinter& printer) {
+bool CZelView::RenderPages(QPrinter& printer) {
     QPainter painter;
-    if (!painter.begin(&printer)) return;
-    for (int page = 1; page <= lastPage_; ++page) {
-        if (page > 1) printer.newPage();
+    if (!painter.begin(&printer)) return false;
+    bool ok = true;
+    for (int page = 1; page <= lastPage_ && ok; ++page) {
+        if (page > 1 && !printer.newPage()) {
+            ok = false;
+            break;
+        }
         painter.resetTransform();
         OnPrint(printer, painter, page);
     }
-    painter.end();
+    if (!painter.end()) ok = false;
+    const QPrinter::PrinterState state = printer.printerState();
+    return ok && state != QPrinter::Error && state != QPrinter::Aborted;
 }
 
 namespace {
@@ -308,8 +315,13 @@ int CZelView::DoPrint() {
     if (!OnPreparePrinting(printer, false)) return -1;
     ApplyResolution(printer);
     OnBeginPrinting(printer);
-    RenderPages(printer);
+    const bool printed = RenderPages(printer);
     OnEndPrinting(false);
+    if (!printed) {
+        const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        common::err_disp("印刷できませんでした。\r\n" + where.toStdString());
+        return -1;
+    }
     return 0;
 }
 

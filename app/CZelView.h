@@ -47,7 +47,9 @@ public:
     QTimer& timer() { return timer_; }
 
     // Print with the print dialog / print preview of the current drawJob on the application's
-    // printer. Both return 0 when the pages were rendered, -1 when cancelled or refused.
+    // printer. Both return 0 when the pages were rendered, -1 when cancelled or refused; a print
+    // that the printer did not take (it could not begin, or failed on the way) is shown through
+    // err_disp and gives -1.
     int DoPrint();
     int DoPrintPreview();
     // The print-preview command: the printer set-up first, the preview only after its OK.
@@ -57,8 +59,9 @@ public:
     void OnBeginPrinting(QPrinter& printer);
     void OnPrint(QPrinter& printer, QPainter& painter, int page);
     void OnEndPrinting(bool preview);
-    // Renders every page of the current drawJob onto printer (print and each preview render).
-    void RenderPages(QPrinter& printer);
+    // Renders every page of the current drawJob onto printer (print and each preview render);
+    // false when the printer could not begin, take a page or finish.
+    bool RenderPages(QPrinter& printer);
     int lastPage() const { return lastPage_; }
 
 protected:

@@ -11,12 +11,10 @@ int main(int argc, char** argv) {
     platform::ApplyStartupSettings();
     platform::InstallQtUi();
     platform::SetAppTitle("ソルビク ＰＣカメラ版");
+    app::InstallQtTranslation();
     // A session's end or a service stop closes the frame as the user would, so a connected
     // terminal is disconnected and the profile is saved.
-    platform::InstallQuitOnSignals([] {
-        QApplication::closeAllWindows();
-        QApplication::quit();
-    });
+    platform::InstallQuitOnSignals(app::CloseOnSignal);
 
     app::WireAreas();
     app::CZelApp theApp;

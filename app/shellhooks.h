@@ -30,6 +30,9 @@ struct ShellHooks {
     // true when the command may run.
     std::function<bool(const char* flag)> checkSecurity;
 
+    // A connect or disconnect of the terminal link is running: closing the frame waits for it.
+    std::function<bool()> linkBusy;
+
     // Frame timers, in the order the ticks call them.
     std::function<void()> updatePlaybackPosition;
     std::function<bool()> playbackActive;

@@ -6,6 +6,7 @@
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 
 namespace app {
 namespace {
@@ -25,7 +26,7 @@ std::vector<CreationStep> DefaultSteps() {
         {"LoadSiteFile", {}},
         {"LoadGraphModes", {}},
         {"LoadMonthDataFile", [] { LoadStartupMonthData(); }},
-        {"SleepSeconds", [] { platform::GetClock().Sleep(platform::Millis(1000)); }},
+        {"SleepSeconds", [] { platform::Pause(platform::Millis(1000)); }},
     };
 }
 

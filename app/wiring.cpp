@@ -37,7 +37,9 @@ comm::LinkConfig LinkConfigFromSettings() {
     return c;
 }
 
-bool Connected() { return comm::Link().connected.load() != 0; }
+// The link commands read the link's status, not its flags: a connect or disconnect that is
+// still running enables none of them.
+bool LinkIs(comm::LinkStatus s) { return comm::GetLinkStatus() == s; }
 
 bool Playback() {
     const auto& playing = Hooks().playbackActive;
@@ -77,12 +79,16 @@ void WireAreas() {
     comm::SetLinkHooks(lh);
 
     CommandTable& t = Commands();
+    h.linkBusy = [] { return comm::LinkBusy(); };
     t.SetHandler(kCmdConnect, [] { comm::OnConnectCommand(); },
-                 [] { return Gate("connect") && !Connected() && !Playback(); });
+                 [] { return Gate("connect") && LinkIs(comm::LinkStatus::Disconnected) && !Playback(); });
     t.SetHandler(kCmdDisconnect, [] { comm::OnDisconnectCommand(); },
-                 [] { return Gate("connect") && Connected(); });
-    t.SetHandler(kCmdSiteSelect, [] { settings::OnSiteSelectCommand(); },
-                 [] { return Gate("siteSelect") && !Connected() && !Playback(); });
+                 [] { return Gate("connect") && LinkIs(comm::LinkStatus::Connected); });
+    // The site's line is what a connect uses: it changes only while no link stands or starts.
+    t.SetHandler(kCmdSiteSelect, [] {
+                     if (LinkIs(comm::LinkStatus::Disconnected)) settings::OnSiteSelectCommand();
+                 },
+                 [] { return Gate("siteSelect") && LinkIs(comm::LinkStatus::Disconnected) && !Playback(); });
     t.SetHandler(kCmdSystemSettings, [] { settings::OnSystemSettingsCommand(); },
                  [] { return Gate("systemSettings"); });
 }

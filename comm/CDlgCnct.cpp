@@ -16,6 +16,7 @@ namespace comm {
 
 CDlgCnct::CDlgCnct(std::shared_ptr<DialSession> session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), session_(std::move(session)) {
+    setWindowTitle(QString::fromStdString(platform::AppTitle()));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
     QFontMetrics fm(font());
     setFixedSize(platform::DialogUnitsX(fm, 186), platform::DialogUnitsY(fm, 58));
@@ -42,6 +43,7 @@ CDlgCnct::~CDlgCnct() { session_->dialogEnd = nullptr; }
 void CDlgCnct::OnInitDialog() {
     session_->windowExists = true;
     session_->ready = 1;
+    platform::WakeWaiters();  // the dial worker waits for this
 }
 
 void CDlgCnct::showEvent(QShowEvent* e) {
@@ -60,6 +62,7 @@ void CDlgCnct::OnCancel() {
         return;
     }
     session_->cancelRequest = 1;
+    platform::WakeWaiters();
 }
 
 void CDlgCnct::reject() { OnCancel(); }

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
+#include "platform/ui.h"
 
 namespace comm {
 namespace {
@@ -49,8 +49,7 @@ std::shared_ptr<PortBlock> Block(std::int16_t com) {
 class WaitCursor {
 public:
     WaitCursor() {
-        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        active_ = app && QThread::currentThread() == app->thread();
+        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && platform::Bridge().OnUiThread();
         if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
     ~WaitCursor() {
@@ -250,7 +249,8 @@ int ReadLineCR(std::int16_t com, char* buf, std::size_t n) {
 }
 
 int SleepSeconds(int seconds) {
-    if (seconds > 0) platform::GetClock().Sleep(platform::Millis(1000LL * seconds));
+    // On the user-interface thread the window keeps painting meanwhile.
+    if (seconds > 0) platform::Pause(platform::Millis(1000LL * seconds));
     return 0;
 }
 

@@ -60,7 +60,7 @@ void FlushInput(std::int16_t com);
 // One line ending in CR into buf (capacity n). LF bytes are not kept. 0: the line without its
 // CR, NUL-terminated; -1: n bytes came without CR (no NUL); -2: a byte did not arrive.
 int ReadLineCR(std::int16_t com, char* buf, std::size_t n);
-// Sleeps on the program clock; returns 0.
+// Sleeps on the program clock (the one pause on the user-interface thread); returns 0.
 int SleepSeconds(int seconds);
 
 }  // namespace comm

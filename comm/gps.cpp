@@ -169,6 +169,13 @@ void ResetGpsPosition() {
     g_position = GpsPosition{};
 }
 
+void ResetGps() {
+    ResetGpsPosition();
+    std::lock_guard<std::mutex> lock(g_testMutex);
+    g_testCom = -1;
+    g_testOwnsPort = false;
+}
+
 bool LastGpsPosition(GpsPosition& position) {
     std::lock_guard<std::mutex> lock(g_positionMutex);
     if (g_hasPosition) position = g_position;
@@ -213,13 +220,20 @@ int GpsTestSentenceOn(int gpsPort, int gpsBaudIndex) {
 }
 
 void GpsTestSentenceOff() {
-    std::lock_guard<std::mutex> lock(g_testMutex);
-    if (Link().gpsTestOn.load() != 1) return;
-    Link().gpsTestOn = 0;
+    std::int16_t com;
+    bool owns;
+    {
+        std::lock_guard<std::mutex> lock(g_testMutex);
+        if (Link().gpsTestOn.load() != 1) return;
+        Link().gpsTestOn = 0;
+        com = g_testCom;
+        owns = g_testOwnsPort;
+        g_testOwnsPort = false;
+        g_testCom = -1;
+    }
+    // The pause lets the window paint and the 1 s tick run, which takes the same lock.
     SleepSeconds(1);
-    if (g_testOwnsPort) CloseCommPort(g_testCom);
-    g_testOwnsPort = false;
-    g_testCom = -1;
+    if (owns) CloseCommPort(com);
 }
 
 void OnGpsSimulatorCommand(int gpsPort, int gpsBaudIndex) {

@@ -83,6 +83,8 @@ void StopGpsOutput();
 void PutGpsIntoRecord(std::string& line);
 // Forgets the last position (a new receiver session starts).
 void ResetGpsPosition();
+// Forgets the position and the test sentence's port (part of comm::ResetLink).
+void ResetGps();
 bool LastGpsPosition(GpsPosition& position);
 
 // "$GPGGA,hhmmss.4,...*hh" with the checksum of its text.

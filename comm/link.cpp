@@ -1,11 +1,13 @@
 #include "comm/link.h"
 
 #include <cstring>
+#include <vector>
 
 #include "comm/commport.h"
 #include "comm/connectwait.h"
 #include "comm/gps.h"
 #include "comm/worker.h"
+#include "common/errorlog.h"
 #include "common/messages.h"
 #include "platform/ui.h"
 
@@ -17,8 +19,15 @@ LinkState g_link;
 std::mutex g_hooksMutex;
 LinkHooks g_hooks;
 
-// The continuous-output worker of the standing link.
+// The workers of the link: the dial worker of a connect, the continuous-output worker of the
+// standing link, and the hang-up's line work when it is started on the user-interface thread.
+// Each keeps its done flag beyond an overrun join, so none is started twice.
+WorkerThread g_dial;
 WorkerThread g_continuous;
+WorkerThread g_hangUp;
+
+// A command holds the terminal line (between SuspendPolling and ResumePolling).
+std::atomic<bool> g_lineTaken{false};
 
 LinkHooks Hooks() {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
@@ -29,10 +38,12 @@ void ClearTrend() {
     if (auto f = Hooks().clearTrend) f();
 }
 
-// A worker ends its stay within one read or sleep; this only guards against a hang.
-constexpr platform::Millis kJoinLimit{30000};
+void Pause(long long ms) { platform::Pause(platform::Millis(ms)); }
 
-void Pause(long long ms) { platform::GetClock().Sleep(platform::Millis(ms)); }
+void SetStatus(LinkStatus s) {
+    g_link.status = s;
+    platform::WakeWaiters();
+}
 
 // A message box from whichever thread connects (reconnects run on the poll worker).
 void ShowWarning(const std::string& text) {
@@ -75,13 +86,63 @@ int EndWait(const std::shared_ptr<DialSession>& s, int r) {
     return r;
 }
 
-// Waits until flag() holds, checking every 10 ms; false when the dialog was given up.
-bool WaitForDialog(const DialSession& s, const std::function<bool()>& flag) {
-    while (!flag()) {
-        if (s.abandoned.load()) return false;
-        Pause(10);
+// Closes the ports once no link worker uses them any more: at once, or by the last of the
+// workers that overran their join, when it ends.
+struct PortRelease {
+    std::vector<std::int16_t> coms;
+    ~PortRelease() {
+        for (std::int16_t com : coms) CloseCommPort(com);
     }
-    return true;
+};
+
+void ReleasePorts(std::vector<std::int16_t> coms) {
+    auto release = std::make_shared<PortRelease>();
+    release->coms = std::move(coms);
+    bool waiting = false;
+    for (WorkerThread* w : {&g_dial, &g_continuous})
+        if (w->AfterEnd([release] {})) waiting = true;
+    if (waiting) common::WriteErrorLog("通信ポート  スレッド終了後に解放");
+}
+
+// The line work of a hang-up: the terminal's or the modem's hang-up, the GPS receiver's stop.
+void HangUpLine() {
+    std::vector<std::int16_t> release;
+    const std::int16_t terminal = g_link.terminalCom.load();
+    if (terminal != -1) {
+        switch (g_link.connectionType.load()) {
+            case 1:
+            case 2:
+                FlushInput(terminal);
+                Pause(1000);
+                for (int i = 0; i < 3; ++i) {
+                    if (i) Pause(50);
+                    SendString(terminal, "+");
+                }
+                Pause(1000);
+                SendStringCR(terminal, "ATH0");
+                Pause(3000);
+                SendStringCR(terminal, "ATZ");
+                Pause(2000);
+                SendStringCR(terminal, "ATS0=2");
+                break;
+            case 3:
+            case 4:
+                SendStringCR(terminal, "+");
+                Pause(1000);
+                FlushInput(terminal);
+                break;
+            default:
+                break;
+        }
+        release.push_back(terminal);
+    }
+    const std::int16_t gps = g_link.gpsCom.load();
+    if (gps != -1) {
+        StopGpsOutput();
+        SleepSeconds(1);
+        release.push_back(gps);
+    }
+    ReleasePorts(std::move(release));
 }
 
 }  // namespace
@@ -130,9 +191,15 @@ int InitModem(DialSession& s, std::int16_t com) {
 
 int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig& config) {
     DialSession& s = *session;
-    if (!WaitForDialog(s, [&s] { return s.windowExists.load(); })) return kConnectCancelled;
+    // The dialog's window, then its readiness; a dialog given up (or never shown) ends the worker.
+    auto windowUp = [&s] { return s.windowExists.load() && !s.abandoned.load(); };
+    auto readyUp = [&s] { return s.ready.load() == 1 && !s.abandoned.load(); };
+    auto givenUp = [&s] { return s.abandoned.load(); };
+    if (!platform::WaitFor([&] { return windowUp() || givenUp(); }, kDialogShowLimit) || !windowUp())
+        return kConnectCancelled;
     Pause(1000);
-    if (!WaitForDialog(s, [&s] { return s.ready.load() == 1; })) return kConnectCancelled;
+    if (!platform::WaitFor([&] { return readyUp() || givenUp(); }, kDialogShowLimit) || !readyUp())
+        return kConnectCancelled;
 
     const std::int16_t com = g_link.terminalCom.load();
     char line[81] = {0};
@@ -195,6 +262,10 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
 }
 
 int ConnectTerminal(const LinkConfig& config) {
+    if (g_dial.Running()) {
+        common::WriteErrorLog("接続スレッド  終了待ち");
+        return kConnectNoByte;
+    }
     g_link.connectionType = static_cast<std::int16_t>(config.connectionType);
 
     const auto terminal = static_cast<std::int16_t>(config.loggerPort + 1);
@@ -212,16 +283,18 @@ int ConnectTerminal(const LinkConfig& config) {
     }
 
     auto session = std::make_shared<DialSession>();
-    WorkerThread dial;
-    dial.Start([session, config] { DialThreadProc(session, config); });
+    g_dial.Start([session, config] { DialThreadProc(session, config); });
     RunConnectWaitDialog(session);
     session->abandoned = true;
-    dial.Join(kJoinLimit);
+    platform::WakeWaiters();
+    // A worker that overruns keeps the ports: the hang-up leaves them to it (logged by Join).
+    g_dial.Join(kJoinLimit);
     return session->ended.load() ? session->result.load() : kConnectCancelled;
 }
 
 int StartCommunication(const LinkConfig& config) {
-    if (g_link.connected.load() == 1) return kConnectOk;
+    if (GetLinkStatus() == LinkStatus::Connected) return kConnectOk;
+    if (!MoveLinkStatus(LinkStatus::Disconnected, LinkStatus::Connecting)) return kConnectRefused;
     int r = ConnectTerminal(config);
     if (r == kConnectNoAnswer) {
         HangUp();
@@ -233,78 +306,59 @@ int StartCommunication(const LinkConfig& config) {
         g_link.pollLine.Clear();
         ClearTrend();
     } else {
+        // Without a single byte from the terminal nothing else would show what happened.
+        if (r == kConnectNoByte) common::WriteErrorLog("回線接続  応答なし");
         HangUp();
         if (r == kConnectNoAnswer) common::err_disp("回線接続  エラー");
-        if (r == kConnectCancelled) return r;
     }
-    g_link.pollIdle = 1;
+    if (r != kConnectCancelled) g_link.pollIdle = 1;
     // Only a standing link gets the worker: after a failed connect it would feed records of a
     // terminal that is not there.
     if (r == kConnectOk) {
         if (auto worker = Hooks().continuousOutput) {
             g_continuous.Join(kJoinLimit);
-            g_continuous.Start(worker);
+            if (!g_continuous.Start(worker)) common::WriteErrorLog("連続出力スレッド  起動できません");
         }
     }
+    SetStatus(r == kConnectOk ? LinkStatus::Connected : LinkStatus::Disconnected);
     return r;
 }
 
 void HangUp() {
     common::g_disp_open("  回線切断中  ");
-    const std::int16_t terminal = g_link.terminalCom.load();
-    if (terminal != -1) {
-        switch (g_link.connectionType.load()) {
-            case 1:
-            case 2:
-                FlushInput(terminal);
-                Pause(1000);
-                for (int i = 0; i < 3; ++i) {
-                    if (i) Pause(50);
-                    SendString(terminal, "+");
-                }
-                Pause(1000);
-                SendStringCR(terminal, "ATH0");
-                Pause(3000);
-                SendStringCR(terminal, "ATZ");
-                Pause(2000);
-                SendStringCR(terminal, "ATS0=2");
-                break;
-            case 3:
-            case 4:
-                SendStringCR(terminal, "+");
-                Pause(1000);
-                FlushInput(terminal);
-                break;
-            default:
-                break;
-        }
-        CloseCommPort(terminal);
-    }
-    const std::int16_t gps = g_link.gpsCom.load();
-    if (gps != -1) {
-        StopGpsOutput();
-        SleepSeconds(1);
-        CloseCommPort(gps);
+    if (platform::Bridge().OnUiThread()) {
+        // The window keeps painting while the line work takes its seconds. A hang-up that has
+        // not ended is not started twice; it releases the ports itself when it ends.
+        if (g_hangUp.Join(kHangUpLimit) && g_hangUp.Start(HangUpLine)) g_hangUp.Join(kHangUpLimit);
+    } else {
+        HangUpLine();
     }
     common::g_disp_close();
 }
 
 void StopCommunication() {
+    // Called alone (not through the disconnect command) it moves the link itself.
+    const bool own = MoveLinkStatus(LinkStatus::Connected, LinkStatus::Disconnecting);
     g_link.pollIdle = 0;
-    // The worker reads the ports; it is gone before they close.
+    // The worker reads the ports; it is gone before they close, or they are left to it.
     g_continuous.Join(kJoinLimit);
     ClearTrend();
     HangUp();
     g_link.connected = 0;
+    if (own) SetStatus(LinkStatus::Disconnected);
 }
 
 int SuspendPolling(int confirm) {
     if (g_link.connected.load() == 0) return -1;
+    // One holder at a time: a command that arrives while another holds the line gets nothing.
+    if (g_lineTaken.exchange(true)) return -1;
     g_link.lineHeld = 1;
     SleepSeconds(1);
-    // No limit: the poll cycle ends within its reads, or a cancelled reconnect disconnects.
-    while (!WaitUntil([] { return g_link.pollIdle.load() == 1 || g_link.connected.load() == 0; },
-                      platform::Millis(1000))) {
+    if (!platform::WaitFor([] { return g_link.pollIdle.load() == 1 || g_link.connected.load() == 0; },
+                           kLineWaitLimit)) {
+        common::WriteErrorLog("ポーリング終了待ちタイムアウト");
+        ResumePolling();
+        return -1;
     }
     if (g_link.connected.load() == 0) {
         ResumePolling();
@@ -320,14 +374,62 @@ int SuspendPolling(int confirm) {
 void ResumePolling() {
     g_link.pollLine.Clear();
     g_link.lineHeld = 0;
+    g_lineTaken = false;
+    platform::WakeWaiters();
 }
 
-int OnConnectCommand() { return StartCommunication(CurrentLinkConfig()); }
+int OnConnectCommand() {
+    // StartCommunication does nothing unless the link is disconnected.
+    if (GetLinkStatus() != LinkStatus::Disconnected) return GetLinkStatus() == LinkStatus::Connected ? kConnectOk : kConnectRefused;
+    return StartCommunication(CurrentLinkConfig());
+}
 
 void OnDisconnectCommand() {
-    if (SuspendPolling(0) != 0) return;
+    // A second F4, or the window closing, while this runs finds the link disconnecting.
+    if (!MoveLinkStatus(LinkStatus::Connected, LinkStatus::Disconnecting)) return;
+    if (SuspendPolling(0) != 0) {
+        // Not connected after all (a cancelled reconnect), or the line could not be taken.
+        SetStatus(g_link.connected.load() == 0 ? LinkStatus::Disconnected : LinkStatus::Connected);
+        return;
+    }
     StopCommunication();
     ResumePolling();
+    SetStatus(LinkStatus::Disconnected);
+}
+
+LinkStatus GetLinkStatus() { return g_link.status.load(); }
+
+bool LinkBusy() {
+    const LinkStatus s = GetLinkStatus();
+    return s == LinkStatus::Connecting || s == LinkStatus::Disconnecting;
+}
+
+bool MoveLinkStatus(LinkStatus from, LinkStatus to) {
+    if (!g_link.status.compare_exchange_strong(from, to)) return false;
+    platform::WakeWaiters();
+    return true;
+}
+
+void ResetLink() {
+    g_link.pollIdle = 0;
+    for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
+    for (std::int16_t com = 0; com < kPortTableSize; ++com) CloseCommPort(com);
+    SetLinkHooks({});
+    g_link.connected = 0;
+    g_link.lineHeld = 0;
+    g_link.terminalCom = -1;
+    g_link.gpsCom = -1;
+    g_link.pollLine.Clear();
+    g_link.replyLine.Clear();
+    g_link.receiveResult = 0;
+    g_link.fanOn = 0;
+    g_link.lastSecondsDigit = 0;
+    g_link.gpsTestOn = 0;
+    g_link.cameraGpsOn = 0;
+    g_link.connectionType = 0;
+    g_lineTaken = false;
+    ResetGps();
+    SetStatus(LinkStatus::Disconnected);
 }
 
 }  // namespace comm

@@ -36,6 +36,26 @@ constexpr int kConnectOk = 0;
 constexpr int kConnectNoAnswer = -1;  // a line that is neither "READY" nor "???", or over 80 bytes
 constexpr int kConnectNoByte = -2;    // about 2 s of silence
 constexpr int kConnectCancelled = 27;
+// Returned (never stored) when a connect is asked for while another connect or a disconnect runs.
+constexpr int kConnectRefused = -3;
+
+// The bounds of the link's waits, in program time. Each ends far sooner in practice: a worker
+// within one read or sleep, the dialog at once, the hang-up after its own pauses.
+constexpr platform::Millis kJoinLimit{30000};        // a worker of the link ending
+constexpr platform::Millis kDialogShowLimit{30000};  // the connecting dialog showing
+constexpr platform::Millis kLineWaitLimit{30000};    // SuspendPolling: the running poll cycle ending
+constexpr platform::Millis kHangUpLimit{120000};     // the hang-up's line work (writes may time out)
+
+// The link as the commands see it:
+//   Disconnected  -> Connecting     StartCommunication (F1)
+//   Connecting    -> Connected      the connect succeeded
+//   Connecting    -> Disconnected   it failed or was cancelled, after its hang-up
+//   Connected     -> Disconnecting  OnDisconnectCommand, StopCommunication (F4, closing)
+//   Disconnecting -> Disconnected   the hang-up is over
+// The enabling rules of connect, disconnect and site selection read it and their handlers check
+// it again, so a command that arrives while another one runs (a key held back during a pause,
+// a timer, the window being closed) does nothing. Moves are atomic, from any thread.
+enum class LinkStatus : int { Disconnected, Connecting, Connected, Disconnecting };
 
 // A text that threads hand to each other; always copied whole.
 class SharedText {
@@ -66,9 +86,20 @@ struct LinkState {
     std::atomic<std::int16_t> cameraGpsOn{0};
     // The connection type the open ports were opened for; HangUp ends the line by it.
     std::atomic<std::int16_t> connectionType{0};
+    std::atomic<LinkStatus> status{LinkStatus::Disconnected};
 };
 
 LinkState& Link();
+
+LinkStatus GetLinkStatus();
+// A connect or a disconnect is running.
+bool LinkBusy();
+// Moves the status from `from` to `to` and wakes the waits; false (nothing changes) when the
+// link was not in `from`.
+bool MoveLinkStatus(LinkStatus from, LinkStatus to);
+// Back to the start: disconnected, ports closed, flags and texts cleared, hooks removed, the
+// GPS position forgotten (the link's workers are joined first). For test fixtures.
+void ResetLink();
 
 // Work of other areas that the link runs at its fixed points. Set once at start-up; an empty
 // function is skipped.
@@ -108,19 +139,26 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
 // The modem initialisation on the terminal port: 0, or 27 when cancelled.
 int InitModem(DialSession& session, std::int16_t com);
 // Connects unless connected, retries a -1 once after a hang-up, reports, and starts the
-// continuous-output worker. Returns the last connection result (0 when already connected).
+// continuous-output worker. Returns the last connection result (0 when already connected,
+// kConnectRefused while another connect or a disconnect runs). A connect that got no byte from
+// the terminal at all is written to the error log.
 int StartCommunication(const LinkConfig& config);
-// Ends the line (modem escape and hang-up, or the terminal's "+") and closes both ports.
+// Ends the line (modem escape and hang-up, or the terminal's "+") and closes both ports, with
+// the message window shown. On the user-interface thread the line work runs on a worker while
+// the window keeps painting (input held); elsewhere it runs on the calling thread. A port that
+// a link worker still uses (after an overrun join) stays open until that worker ends.
 void HangUp();
 // Stops polling, joins the continuous-output worker, clears the trend ring, hangs up.
 void StopCommunication();
 
-// Takes the terminal line from the poll cycle: 0 when it is held, -1 when not connected or the
-// user answered the question (confirm 1) with Cancel.
+// Takes the terminal line from the poll cycle: 0 when it is held, -1 when not connected, when
+// another command already holds it, when the poll cycle did not end within kLineWaitLimit
+// (logged), or when the user answered the question (confirm 1) with Cancel.
 int SuspendPolling(int confirm);
 void ResumePolling();
 
-// The frame's connect (F1) and disconnect (F4) commands.
+// The frame's connect (F1) and disconnect (F4) commands; each does nothing unless the link is
+// disconnected (connect: 0 when connected, kConnectRefused while busy) or connected (disconnect).
 int OnConnectCommand();
 void OnDisconnectCommand();
 

@@ -1,12 +1,14 @@
 #pragma once
 // A worker thread with one owner: started by it, and joined by it within a bounded wait.
-// A worker that does not end in time is never killed; it is left to finish on its own (it
-// keeps what it uses alive through what it captured) and the overrun goes to the error log.
+// A worker that does not end in time is never killed: the join is logged and the worker is left
+// to finish on its own. It still counts as running until it does, so no second worker starts
+// beside it, and what it uses (its ports) can be handed to it to release when it ends.
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -19,21 +21,30 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Starts fn; false when a previous worker is still running (a finished one is joined first).
+    // Starts fn; false (and fn is not run) while the previous worker is still running, also
+    // after a join of it timed out. A finished one is joined first.
     bool Start(std::function<void()> fn);
+    // From Start until fn has returned and what AfterEnd handed over has run.
     bool Running() const;
-    // Waits up to limit (program time) for the worker to end and joins it. On the
-    // user-interface thread the wait keeps serving events, so a worker's queued requests are
-    // answered. True when no worker is left running.
+    // Waits up to limit (program time) for the worker to end and joins it; the wait is the
+    // program's one wait, so on the user-interface thread the window keeps painting and a
+    // worker's queued requests are answered. True when no worker is left running; false after
+    // an overrun, which is written to the error log.
     bool Join(platform::Millis limit);
+    // Runs then on the worker's thread right after fn returns, or at once (here) when no worker
+    // is running. True when it was left to the worker.
+    bool AfterEnd(std::function<void()> then);
 
 private:
-    std::thread thread_;
-    std::shared_ptr<std::atomic<bool>> done_;
-};
+    struct Control {
+        std::mutex m;
+        bool done = false;
+        std::vector<std::function<void()>> after;
+    };
+    static bool Done(const std::shared_ptr<Control>& c);
 
-// Waits until done() or until limit passed (program time); serves events on the
-// user-interface thread meanwhile. Returns done()'s last value.
-bool WaitUntil(const std::function<bool()>& done, platform::Millis limit);
+    std::thread thread_;
+    std::shared_ptr<Control> control_;
+};
 
 }  // namespace comm

@@ -1,18 +1,24 @@
 #include "common/CDlgDisp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
 
 #include "platform/startup.h"
+#include "platform/ui.h"
 #include "platform/ui_qt.h"
 
 namespace common {
 
-CDlgDisp::CDlgDisp() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint) {
+CDlgDisp::CDlgDisp()
+    : QDialog(nullptr, Qt::Dialog) {
     setModal(false);
+    platform::UseDialogButtons(*this);
+    // Like every message box, the window carries the application's title.
+    setWindowTitle(QString::fromStdString(platform::AppTitle()));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 10));
     QFontMetrics fm(font());
     setFixedSize(platform::DialogUnitsX(fm, 221), platform::DialogUnitsY(fm, 44));
@@ -39,6 +45,8 @@ void CDlgDisp::Open(const std::string& text) {
 }
 
 void CDlgDisp::Close() { hide(); }
+
+void CDlgDisp::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 QString CDlgDisp::Text() const { return text_->text(); }
 

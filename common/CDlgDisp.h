@@ -17,6 +17,11 @@ public:
     void Close();
     QString Text() const;
 
+protected:
+    // Only g_disp_close ends the window; the user cannot close it while the step runs.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override {}
+
 private:
     QLabel* text_;
 };

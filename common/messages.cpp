@@ -72,8 +72,8 @@ void g_disp_open(const std::string& text) {
         g_dispWindow->Open(text);
     }
     g_dispOpen = true;
-    // Give the window time to paint before the long step blocks this thread.
-    platform::WaitWithEvents([] { return false; }, std::chrono::milliseconds(500));
+    // Give the window time to paint before the long step starts.
+    platform::Pause(platform::Millis(500));
 }
 
 void g_disp_close() {

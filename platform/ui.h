@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 class QDialog;
 
 namespace platform {
@@ -44,6 +46,20 @@ UiSeam& Ui();
 UiBridge& Bridge();
 void InstallUi(UiSeam* ui);
 void InstallBridge(UiBridge* bridge);
+
+// The one wait of the program. Waits until done() holds or timeout (program time, through the
+// clock seam) has passed, and returns done()'s last value. On the user-interface thread (as the
+// bridge tells) the event loop keeps running without user input: windows repaint, timers fire
+// and workers' requests are answered, but keys and clicks are held until the wait is over, so
+// no command starts in the middle of another. On any other thread the caller blocks on a
+// condition variable. Whoever changes what a wait waits for calls WakeWaiters(); a change
+// made without it is still seen within 10 ms.
+bool WaitFor(const std::function<bool()>& done, Millis timeout);
+// A pause of the program's time: on the user-interface thread through WaitFor (the window keeps
+// painting), elsewhere a plain sleep on the clock seam.
+void Pause(Millis duration);
+// Makes every running WaitFor test its condition now (from any thread).
+void WakeWaiters();
 
 // The caption of every message box: the application's title.
 void SetAppTitle(const std::string& title);

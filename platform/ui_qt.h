@@ -30,9 +30,15 @@ public:
 // Installs QtUi and QtBridge (objects that live for the whole run).
 void InstallQtUi();
 
-// A wait on the user-interface thread that a worker's request can interrupt: runs the event
-// loop in short slices until done() is true or the timeout passed. Returns done()'s last value.
-bool WaitWithEvents(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// The one wait (platform::WaitFor, ui.h) under the name that earlier callers use.
+inline bool WaitWithEvents(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return WaitFor(done, timeout);
+}
+
+// Dialogs offer a title bar with its system menu and close button, never maximise or minimise,
+// and keep the size of their contents (the print preview, a page viewer, keeps its buttons; the
+// file chooser stays resizable). Applied by QtUi to every dialog and box it runs.
+void UseDialogButtons(QWidget& dialog);
 
 // The parent for message boxes: the active top-level window, if any.
 QWidget* DialogParent();

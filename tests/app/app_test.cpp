@@ -102,6 +102,19 @@ TEST(AboutFigures, UnreadableDiskAndFileStatus) {
     EXPECT_EQ(mount.front(), '/');
 }
 
+TEST_F(AppTest, QtsOwnDialogsSpeakJapanese) {
+    const QString english = QStringLiteral("Print Preview");
+    ASSERT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), english);
+    ASSERT_TRUE(app::InstallQtTranslation());
+    EXPECT_TRUE(app::InstallQtTranslation());  // once is enough
+    const QString japanese = QCoreApplication::translate("QPrintPreviewDialog", "Print Preview");
+    EXPECT_NE(japanese, english);
+    EXPECT_TRUE(japanese.contains(QStringLiteral("プレビュー"))) << japanese.toStdString();
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    app::RemoveQtTranslation();
+    EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), english);
+}
+
 TEST_F(AppTest, SplashHidesOnAKeyThatStillActsAsACommandKey) {
     app::CSplashWnd::EnableSplashScreen(true);
     int connects = 0;

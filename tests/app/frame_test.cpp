@@ -2,6 +2,8 @@
 // consumers, the timer steps and closing.
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -9,6 +11,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -296,19 +299,65 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
     app::Commands().SetHandler(32776, [&] { ++connects; }, [&] { return !connected; });
     frame->UpdateCommandUi();
     QAction* connect = frame->ActionFor(32776);
+    QAction* f1 = frame->KeyAction(QKeySequence(Qt::Key_F1));
+    ASSERT_NE(f1, nullptr);
     EXPECT_TRUE(connect->isEnabled());
-    EXPECT_TRUE(connect->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+    EXPECT_TRUE(f1->isEnabled());
     connect->trigger();
-    EXPECT_EQ(connects, 1);
+    f1->trigger();
+    EXPECT_EQ(connects, 2);
     connected = true;
     // The rule is tested again when the command arrives, not only by the update pass.
     EXPECT_FALSE(app::Commands().Run(32776));
-    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(connects, 2);
     frame->UpdateCommandUi();
     EXPECT_FALSE(connect->isEnabled());
+    EXPECT_FALSE(f1->isEnabled());
     // A command nobody handles is greyed (the paging buttons until their display wires them).
     EXPECT_FALSE(frame->ActionFor(32797)->isEnabled());
     EXPECT_FALSE(platform::FindControl(frame->infoBar(), 32795)->isEnabled());
+}
+
+TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
+    // The frame runs the disconnect handler once more when the fixture destroys it.
+    auto runs = std::make_shared<std::map<int, int>>();
+    for (int id : {32776, 32777, 32774}) app::Commands().SetHandler(id, [runs, id] { ++(*runs)[id]; });
+    frame->UpdateCommandUi();
+    QAction* connect = frame->ActionFor(32776);
+    EXPECT_EQ(connect->text(), QStringLiteral("接続【F1】"));
+    // No menu item carries a shortcut of its own, so the menu shows no second key text.
+    for (QAction* menu : frame->menuBar()->actions())
+        for (QAction* item : menu->menu()->actions()) EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+    const struct {
+        QKeySequence key;
+        int id;
+    } keys[] = {{Qt::Key_F1, 32776}, {Qt::Key_F4, 32777}, {Qt::Key_F2, 32774}};
+    for (const auto& k : keys) {
+        QAction* a = frame->KeyAction(k.key);
+        ASSERT_NE(a, nullptr) << k.id;
+        a->trigger();
+        EXPECT_EQ((*runs)[k.id], 1) << k.id;
+    }
+    EXPECT_EQ(frame->KeyAction(QKeySequence(Qt::Key_Escape)), nullptr);
+}
+
+TEST_F(FrameTest, GreyedToolbarButtonsLookGreyed) {
+    // The stop button's glyph is black: greyed it must be clearly lighter, and without colour.
+    for (int id : {32787, 32776}) {
+        const QIcon icon = frame->ActionFor(id)->icon();
+        const QImage normal = icon.pixmap(QSize(16, 15), QIcon::Normal).toImage();
+        const QImage greyed = icon.pixmap(QSize(16, 15), QIcon::Disabled).toImage();
+        ASSERT_EQ(normal.size(), greyed.size()) << id;
+        int darkest = 255, coloured = 0;
+        for (int y = 0; y < greyed.height(); ++y)
+            for (int x = 0; x < greyed.width(); ++x) {
+                const QRgb g = greyed.pixel(x, y);
+                darkest = std::min(darkest, qGray(g));
+                if (qRed(g) != qGreen(g) || qGreen(g) != qBlue(g)) ++coloured;
+            }
+        EXPECT_GT(darkest, 128) << id;
+        EXPECT_EQ(coloured, 0) << id;
+    }
 }
 
 TEST_F(FrameTest, PagingKeysWorkWhileTheDataListHasTheFocus) {

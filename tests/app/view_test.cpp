@@ -309,6 +309,19 @@ TEST_F(PrintTest, MonitorValuesDisplayPrintsTheFullPage) {
     EXPECT_GT(qGray(page.pixel(300, 400)), 192);
 }
 
+TEST_F(PrintTest, APrinterThatCannotBeginIsAFailureWithAMessage) {
+    int drawn = 0;
+    app::Hooks().printDrawers[common::kJobDailyReport] = [&](common::DeviceContext&) { ++drawn; };
+    Display().drawJob.store(common::kJobDailyReport);
+    const std::string missing = dir.File("no-such-folder/view.pdf");
+    app::ApplicationPrinter().setOutputFileName(QString::fromStdString(missing));
+    EXPECT_EQ(view->DoPrint(), -1);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(Display().printing.load(), 0);
+    EXPECT_EQ(ui->Messages(), std::vector<std::string>{"印刷できませんでした。\r\n" + missing});
+    ui->ClearMessages();
+}
+
 TEST_F(PrintTest, CancelledPrintDialogPrintsNothingAndLeavesTheStillPicture) {
     ui->modalHandler = [](QDialog&) { return int(QDialog::Rejected); };
     common::SetDisplay(common::kModeStillPrint);

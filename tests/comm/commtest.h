@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "comm/commport.h"
+#include "comm/link.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -33,10 +34,11 @@ protected:
         platform::SetClock(&clock_);
         ui_ = std::make_unique<testsupport::FakeUi>();
         bridge_ = std::make_unique<testsupport::FakeBridge>();
+        comm::ResetLink();
     }
 
     void TearDown() override {
-        for (int com = 0; com < comm::kPortTableSize; ++com) comm::CloseCommPort(static_cast<std::int16_t>(com));
+        comm::ResetLink();
         bridge_.reset();
         ui_.reset();
         platform::SetClock(nullptr);

@@ -1,9 +1,12 @@
 // The terminal link against the terminal and GPS receiver simulators over pseudo-terminals:
 // the exact bytes each side sends, the result code of every connection type, the retry rule,
-// cancelling, and the order of the disconnect (workers joined before the ports close).
+// cancelling, the order of the disconnect (workers joined before the ports close), commands
+// that arrive while a connect or disconnect runs, and the window's events during a hang-up.
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -49,10 +52,7 @@ protected:
 
     void TearDown() override {
         if (comm::Link().connected.load()) comm::StopCommunication();
-        comm::SetLinkHooks({});
-        comm::LinkState& l = comm::Link();
-        l.pollIdle = 0;
-        l.lineHeld = 0;
+        comm::ResetLink();
         term_.reset();
         gps_.Stop();
         CommFixture::TearDown();
@@ -128,6 +128,8 @@ TEST_F(LinkTest, DirectLineConnectsAndHangsUp) {
     EXPECT_EQ(comm::Link().connected.load(), 0);
     EXPECT_FALSE(common::g_disp_is_open());
     EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(LinkTest, DirectLineResultsAndRetry) {
@@ -161,6 +163,8 @@ TEST_F(LinkTest, DirectLineResultsAndRetry) {
         if (c.result == -2) {
             // Two tries of a 2 s sleep and a 2 s read each, after the 1 s start.
             EXPECT_GE((dialogEnded_ - dialogShown_).count(), 9000);
+            // Not one byte came: only the error log tells.
+            EXPECT_TRUE(Logged("回線接続  応答なし"));
         }
     }
 }
@@ -215,6 +219,15 @@ class ModemLinkTest : public LinkTest {
 protected:
     ModemLinkTest() : LinkTest(20.0) {}
 
+    // A modem site dialled with pulses (1) or tones (2).
+    sim::TerminalSim& StartModem(int connectionType, bool announceReady = true) {
+        sim::TerminalOptions o;
+        o.mode = sim::Mode::Modem;
+        o.announceReady = announceReady;
+        config_.connectionType = connectionType;
+        return StartTerminal(o);
+    }
+
     bool CarrierDrops() {
         for (int i = 0; i < 300 && term_->CarrierUp(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return !term_->CarrierUp();
@@ -222,10 +235,7 @@ protected:
 };
 
 TEST_F(ModemLinkTest, PulseDialAnsweredByTheTerminal) {
-    sim::TerminalOptions o;
-    o.mode = sim::Mode::Modem;
-    sim::TerminalSim& term = StartTerminal(o);
-    config_.connectionType = 1;
+    sim::TerminalSim& term = StartModem(1);
     EXPECT_EQ(comm::StartCommunication(config_), 0);
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\r");
     EXPECT_EQ(term.DialMethod(), 'P');
@@ -238,11 +248,7 @@ TEST_F(ModemLinkTest, PulseDialAnsweredByTheTerminal) {
 }
 
 TEST_F(ModemLinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
-    sim::TerminalOptions o;
-    o.mode = sim::Mode::Modem;
-    o.announceReady = false;
-    sim::TerminalSim& term = StartTerminal(o);
-    config_.connectionType = 2;
+    sim::TerminalSim& term = StartModem(2, false);
     EXPECT_EQ(comm::StartCommunication(config_), 0);
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDT0123456789\rCONNECT\r");
     EXPECT_EQ(term.DialMethod(), 'T');
@@ -252,11 +258,8 @@ TEST_F(ModemLinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
 }
 
 TEST_F(ModemLinkTest, PulseDialWithoutAnAnswerAsksOnceMoreAndHangsUp) {
-    sim::TerminalOptions o;
-    o.mode = sim::Mode::Modem;
-    sim::TerminalSim& term = StartTerminal(o);
+    sim::TerminalSim& term = StartModem(1);
     term.SetFault(sim::Fault::Silence);
-    config_.connectionType = 1;
     EXPECT_EQ(comm::StartCommunication(config_), -2);
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\rCONNECT\r" + kModemHangUp);
     std::vector<sim::LogEntry> log = term.Log();
@@ -267,10 +270,7 @@ TEST_F(ModemLinkTest, PulseDialWithoutAnAnswerAsksOnceMoreAndHangsUp) {
 }
 
 TEST_F(ModemLinkTest, CancelDuringModemInitialisationHangsUpTheModem) {
-    sim::TerminalOptions o;
-    o.mode = sim::Mode::Modem;
-    sim::TerminalSim& term = StartTerminal(o);
-    config_.connectionType = 1;
+    sim::TerminalSim& term = StartModem(1);
     onDialogLoop_ = [&](QDialog& d) {
         if (!term.ReceivedLines().empty()) ClickCancel(d);
     };
@@ -412,6 +412,98 @@ TEST_F(LinkTest, GpsTestSentenceSharesTheLinksPort) {
     comm::OnGpsSimulatorCommand(config_.gpsPort, config_.gpsBaudIndex);
     EXPECT_EQ(comm::Link().gpsTestOn.load(), 0);
     EXPECT_FALSE(comm::IsCommPortOpen(2));
+}
+
+TEST_F(LinkTest, ConnectAndDisconnectAskedForWhileTheRetryHangsUpDoNothing) {
+    sim::TerminalSim& term = StartTerminal({});
+    term.SetFault(sim::Fault::Garbage);
+    comm::LinkHooks hooks;
+    hooks.config = [this] { return config_; };
+    comm::SetLinkHooks(hooks);
+    // F1 and F4 as a timer (or a held-back key) would bring them while the message window of
+    // the hang-up between the two tries is up.
+    std::vector<int> nested;
+    int nestedDisconnects = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!common::g_disp_is_open()) return;
+        nested.push_back(comm::OnConnectCommand());
+        nested.push_back(comm::StartCommunication(config_));
+        comm::OnDisconnectCommand();
+        ++nestedDisconnects;
+    });
+    timer.start(5);
+    EXPECT_EQ(comm::OnConnectCommand(), -1);
+    timer.stop();
+    ASSERT_FALSE(nested.empty());
+    EXPECT_TRUE(std::all_of(nested.begin(), nested.end(), [](int r) { return r == comm::kConnectRefused; }));
+    EXPECT_GT(nestedDisconnects, 0);
+    // Two tries, each hung up once; the port was never opened a second time.
+    EXPECT_EQ(dialogs_, 2);
+    EXPECT_EQ(term.ReceivedBytes(), "CONNECT\rCONNECT\r+\rCONNECT\rCONNECT\r+\r");
+    EXPECT_FALSE(Logged("npTTYInfo Create Error!!  "));
+    EXPECT_EQ(ui_->Messages(), std::vector<std::string>{"回線接続  エラー"});
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_FALSE(comm::IsCommPortOpen(1));
+}
+
+TEST_F(ModemLinkTest, TheWindowKeepsServingEventsDuringAHangUp) {
+    sim::TerminalSim& term = StartModem(1);
+    ASSERT_EQ(comm::StartCommunication(config_), 0);
+
+    using Steady = std::chrono::steady_clock;
+    std::vector<Steady::time_point> ticks;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(Steady::now()); });
+    timer.start(5);
+    const Steady::time_point start = Steady::now();
+    comm::StopCommunication();
+    const Steady::time_point end = Steady::now();
+    timer.stop();
+
+    EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\r" + kModemHangUp);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    // The escape, ATH0, ATZ and the GPS stop take about 9 s of program time; the timer fired all
+    // along, never waiting for a large part of it.
+    ticks.insert(ticks.begin(), start);
+    ticks.push_back(end);
+    Steady::duration longestGap{0};
+    for (std::size_t i = 1; i < ticks.size(); ++i) longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+    EXPECT_GE(ticks.size(), 12u);
+    EXPECT_LT(longestGap, (end - start) / 4)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms of "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
+}
+
+TEST_F(LinkTest, AWorkerThatOverrunsItsJoinKeepsThePortsUntilItEnds) {
+    StartTerminal({});
+    std::atomic<bool> release{false};
+    std::atomic<bool> portsOpenAtItsEnd{false};
+    comm::LinkHooks hooks;
+    hooks.continuousOutput = [&] {
+        // A worker stuck beyond its bound (pollIdle has long been cleared).
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        portsOpenAtItsEnd = comm::IsCommPortOpen(1) && comm::IsCommPortOpen(2);
+    };
+    comm::SetLinkHooks(hooks);
+    ASSERT_EQ(comm::StartCommunication(config_), 0);
+
+    comm::StopCommunication();
+    EXPECT_TRUE(Logged("スレッド終了待ちタイムアウト"));
+    EXPECT_EQ(comm::Link().connected.load(), 0);
+    EXPECT_EQ(term_->ReceivedBytes(), "CONNECT\r+\r");  // the line is hung up all the same
+    EXPECT_TRUE(comm::IsCommPortOpen(1));
+    EXPECT_TRUE(comm::IsCommPortOpen(2));
+
+    release = true;
+    bool closed = false;
+    for (int i = 0; i < 500 && !closed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        closed = !comm::IsCommPortOpen(1) && !comm::IsCommPortOpen(2);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(portsOpenAtItsEnd.load());
 }
 
 }  // namespace

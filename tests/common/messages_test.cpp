@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <thread>
 
+#include "common/CDlgDisp.h"
 #include "common/CDlgMenu.h"
 #include "common/datetime.h"
 #include "common/errorlog.h"
@@ -81,9 +83,22 @@ TEST_F(Messages, ErrDispFromAWorkerLogsAtOnceAndShowsLaterWithoutWaiting) {
 }
 
 TEST_F(Messages, MessageWindowOpensOnceAndLogsMisuse) {
+    const std::string title = platform::AppTitle();
+    platform::SetAppTitle("ソルビク ＰＣカメラ版");
     common::g_disp_open("変換中です");
     EXPECT_TRUE(common::g_disp_is_open());
     EXPECT_EQ(common::g_disp_text(), "変換中です");
+    // The window carries the application's title and offers no maximise button; the user
+    // cannot close it while the step runs.
+    common::CDlgDisp* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<common::CDlgDisp*>(w); d && d->isVisible()) window = d;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ソルビク ＰＣカメラ版"));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    platform::SetAppTitle(title);
     common::g_disp_open("second");
     EXPECT_EQ(common::g_disp_text(), "変換中です");
     common::g_disp_close();

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QFontInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <clocale>
 #include <csignal>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
 
@@ -48,6 +53,73 @@ TEST(QtBridge, WorkersReachTheUiThreadQueuedOrBlocking) {
     int direct = 0;
     bridge.Call([&] { ++direct; });
     EXPECT_EQ(direct, 1);
+}
+
+// The one wait: on the user-interface thread timers and workers' queued calls are served and it
+// ends when its condition holds or its time (program time) is up; on a worker it sleeps until
+// woken.
+TEST(WaitFor, ServesTheUiThreadAndWakesWorkers) {
+    platform::QtBridge bridge;
+    platform::InstallBridge(&bridge);
+    platform::ScaledClock fast(10.0);
+    platform::SetClock(&fast);
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    const platform::Millis before = fast.Now();
+    EXPECT_FALSE(platform::WaitFor([] { return false; }, platform::Millis(2000)));
+    EXPECT_GE((fast.Now() - before).count(), 2000);
+    EXPECT_GT(ticks, 5);
+    ticks = 0;
+    platform::Pause(platform::Millis(1000));
+    EXPECT_GT(ticks, 2);
+    timer.stop();
+
+    // A worker's wait ends on the wake-up, long before its bound; the user-interface thread's
+    // wait ends on the worker's queued call.
+    std::atomic<bool> flag{false};
+    std::atomic<bool> workerSaw{false};
+    std::atomic<bool> posted{false};
+    std::thread worker([&] {
+        workerSaw = platform::WaitFor([&] { return flag.load(); }, platform::Millis(600000));
+        bridge.Post([&] { posted = true; });
+    });
+    flag = true;
+    platform::WakeWaiters();
+    EXPECT_TRUE(platform::WaitFor([&] { return posted.load(); }, platform::Millis(600000)));
+    worker.join();
+    EXPECT_TRUE(workerSaw.load());
+
+    platform::SetClock(nullptr);
+    platform::InstallBridge(nullptr);
+}
+
+TEST(Dialogs, OfferNoMaximiseButton) {
+    QDialog plain;
+    platform::UseDialogButtons(plain);
+    const Qt::WindowFlags f = plain.windowFlags();
+    EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(plain.windowType(), Qt::Dialog);
+    // A dialog keeps its template's size, or what its contents ask for.
+    auto* layout = new QVBoxLayout(&plain);
+    layout->addWidget(new QLabel(QStringLiteral("通信回線接続中．．．")));
+    platform::UseDialogButtons(plain);
+    plain.show();
+    EXPECT_EQ(plain.minimumSize(), plain.maximumSize());
+    QDialog sized;
+    sized.setMinimumSize(300, 200);
+    platform::UseDialogButtons(sized);
+    EXPECT_EQ(sized.minimumSize(), QSize(300, 200));
+    EXPECT_EQ(sized.maximumSize(), QSize(300, 200));
+    // A dialog without a caption keeps it so.
+    QDialog bare(nullptr, Qt::Dialog | Qt::CustomizeWindowHint);
+    platform::UseDialogButtons(bare);
+    EXPECT_FALSE(bare.windowFlags().testFlag(Qt::WindowTitleHint));
 }
 
 TEST(ControlIds, DialogControlsAreFoundByTheirIds) {

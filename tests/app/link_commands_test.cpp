@@ -1,0 +1,199 @@
+// The frame's link commands as the program wires them, against the terminal and GPS receiver
+// simulators: what arrives while a disconnect runs (a second F4, the window's close, a
+// termination signal) does nothing until it has ended, and the frame then closes.
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QApplication>
+#include <QWidget>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+
+#include "app/CMainFrame.h"
+#include "app/CZelApp.h"
+#include "app/commandtable.h"
+#include "app/wiring.h"
+#include "comm/commport.h"
+#include "comm/link.h"
+#include "platform/startup.h"
+#include "platform/ui_qt.h"
+#include "settings/hooks.h"
+#include "tests/app/apptest.h"
+#include "tools/terminal-sim/terminalsim.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr int kConnect = 32776;
+constexpr int kDisconnect = 32777;
+constexpr int kSiteSelect = 32771;
+
+class LinkCommandsTest : public apptest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // The link's seconds must last long enough for a timer to come in between.
+        platform::SetClock(&linkClock);
+        platform::InstallBridge(&bridge);
+        ui->modalHandler = [](QDialog& d) { return d.exec(); };
+        ASSERT_TRUE(term.OpenPty());
+        ASSERT_TRUE(term.Start());
+        ASSERT_TRUE(gps.OpenPty());
+        ASSERT_TRUE(gps.Start());
+        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"), QStringLiteral("sorvik"));
+        profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term.Path()));
+        profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
+        profile.sync();
+
+        app::WireAreas();
+        comm::LinkHooks hooks;
+        hooks.config = [] {
+            comm::LinkConfig c;
+            c.connectionType = 3;
+            c.loggerPort = 0;
+            c.gpsPort = 1;
+            return c;
+        };
+        comm::SetLinkHooks(hooks);
+        frame = std::make_unique<app::CMainFrame>();
+        ASSERT_EQ(frame->Create(), 0);
+        frame->show();
+        ProcessEvents();
+    }
+    void TearDown() override {
+        watchdog.stop();
+        frame.reset();
+        comm::ResetLink();
+        settings::SetSettingsHooks({});
+        platform::InstallBridge(nullptr);
+        ShellTest::TearDown();
+    }
+
+    void Connect() {
+        ASSERT_TRUE(app::Commands().Run(kConnect));
+        ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+        frame->UpdateCommandUi();
+        EXPECT_FALSE(frame->ActionFor(kConnect)->isEnabled());
+        EXPECT_TRUE(frame->ActionFor(kDisconnect)->isEnabled());
+        term.ClearLog();
+    }
+
+    // Runs during the disconnect's pauses, as the window system and the signal pipe would.
+    void DuringTheDisconnect(std::function<void()> what) {
+        QObject::connect(&during, &QTimer::timeout, [this, what] {
+            if (comm::GetLinkStatus() != comm::LinkStatus::Disconnecting) return;
+            frame->UpdateCommandUi();
+            disconnectOffered = disconnectOffered || frame->ActionFor(kDisconnect)->isEnabled() ||
+                                frame->ActionFor(kConnect)->isEnabled() || app::Commands().IsEnabled(kSiteSelect);
+            const Steady::time_point t = Steady::now();
+            what();
+            longestNested = std::max(longestNested, Steady::now() - t);
+            ++nestedRuns;
+        });
+        during.start(10);
+        // A second disconnect that hangs breaks free here, so that the test fails instead of
+        // waiting for ever.
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            comm::Link().connected = 0;
+            comm::Link().pollIdle = 1;
+        });
+        watchdog.start(20000);
+    }
+
+    static int VisibleWindows() {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)) ++n;
+        return n;
+    }
+
+    // Lets the frame's own timers run for a while (its close is retried every 100 ms).
+    static void RunEventsFor(std::chrono::milliseconds d) {
+        const Steady::time_point end = Steady::now() + d;
+        while (Steady::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    platform::ScaledClock linkClock{50.0};
+    platform::QtBridge bridge;
+    sim::TerminalSim term;
+    sim::GpsSim gps;
+    std::unique_ptr<app::CMainFrame> frame;
+    QTimer during;
+    QTimer watchdog;
+    bool disconnectOffered = false;
+    int nestedRuns = 0;
+    Steady::duration longestNested{0};
+};
+
+TEST_F(LinkCommandsTest, ASecondDisconnectAndACloseDuringTheFirstWaitForItThenTheFrameCloses) {
+    Connect();
+    int refused = 0;
+    DuringTheDisconnect([&] {
+        // F4 again (queued behind the pause), the close path's direct call, the close button.
+        if (!app::Commands().Run(kDisconnect)) ++refused;
+        app::Commands().InvokeHandler(kDisconnect);
+        frame->close();
+    });
+    ASSERT_TRUE(app::Commands().Run(kDisconnect));
+    during.stop();
+
+    EXPECT_TRUE(watchdog.isActive()) << "a nested disconnect hung";
+    EXPECT_GT(nestedRuns, 0);
+    EXPECT_EQ(refused, nestedRuns);
+    EXPECT_LT(longestNested, std::chrono::milliseconds(200));
+    EXPECT_FALSE(disconnectOffered);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(comm::Link().connected.load(), 0);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");  // hung up once
+    EXPECT_FALSE(comm::IsCommPortOpen(1));
+    EXPECT_FALSE(comm::IsCommPortOpen(2));
+    // The close that came meanwhile is carried out now: the frame goes, and with it the program.
+    EXPECT_TRUE(frame->isVisible());
+    RunEventsFor(std::chrono::milliseconds(400));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->timer1().isActive());
+    // No window is left that would keep the program's event loop running.
+    EXPECT_EQ(VisibleWindows(), 0);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+}
+
+TEST_F(LinkCommandsTest, ATerminationSignalDuringADisconnectLetsItEndAndThenCloses) {
+    platform::InstallQuitOnSignals(app::CloseOnSignal);
+    Connect();
+    bool raised = false;
+    DuringTheDisconnect([&] {
+        if (!raised) ::raise(SIGTERM);
+        raised = true;
+    });
+    ASSERT_TRUE(app::Commands().Run(kDisconnect));
+    during.stop();
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(watchdog.isActive()) << "the close during the disconnect hung";
+    EXPECT_LT(longestNested, std::chrono::milliseconds(200));
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    // The frame stayed until the disconnect had ended, and goes now.
+    EXPECT_TRUE(frame->isVisible());
+    RunEventsFor(std::chrono::milliseconds(400));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(VisibleWindows(), 0);
+}
+
+TEST_F(LinkCommandsTest, ClosingWhileConnectedDisconnectsFirst) {
+    Connect();
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_FALSE(app::Commands().IsEnabled(kDisconnect));
+}
+
+}  // namespace
