@@ -23,16 +23,17 @@ void Place(QWidget* w, const QFontMetrics& fm, int x, int y, int cx, int cy) {
 }
 
 // One pass of the event loop through the program's one user-interface wait: the condition
-// holds from its second test on.
+// holds from its second test on. User input is let through, so a click on Cancel reaches the
+// dialog (its owner is disabled while it shows, so nothing else can start).
 void RunEventLoopOnce() {
     bool ran = false;
-    platform::WaitWithEvents(
+    platform::WaitFor(
         [&ran] {
             const bool done = ran;
             ran = true;
             return done;
         },
-        std::chrono::milliseconds(50));
+        std::chrono::milliseconds(50), platform::UserInput::Allowed);
 }
 
 }  // namespace

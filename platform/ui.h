@@ -54,7 +54,10 @@ void InstallBridge(UiBridge* bridge);
 // no command starts in the middle of another. On any other thread the caller blocks on a
 // condition variable. Whoever changes what a wait waits for calls WakeWaiters(); a change
 // made without it is still seen within 10 ms.
-bool WaitFor(const std::function<bool()>& done, Millis timeout);
+// UserInput::Allowed is for a wait that its own modal window must answer (the progress dialog's
+// Cancel, with its owner disabled): keys and clicks are delivered then.
+enum class UserInput { Held, Allowed };
+bool WaitFor(const std::function<bool()>& done, Millis timeout, UserInput input = UserInput::Held);
 // A pause of the program's time: on the user-interface thread through WaitFor (the window keeps
 // painting), elsewhere a plain sleep on the clock seam.
 void Pause(Millis duration);

@@ -63,7 +63,7 @@ bool WaitBlocking(const std::function<bool()>& done, Millis deadline) {
 // The wait on the user-interface thread: a nested event loop that leaves user input queued.
 // Returns false when the loop could not run (the application is quitting), so the caller
 // waits without events instead.
-bool WaitOnEventLoop(const std::function<bool()>& done, Millis deadline, bool& result) {
+bool WaitOnEventLoop(const std::function<bool()>& done, Millis deadline, UserInput input, bool& result) {
     Clock& clock = GetClock();
     QEventLoop loop;
     bool ended = false;
@@ -89,7 +89,7 @@ bool WaitOnEventLoop(const std::function<bool()>& done, Millis deadline, bool& r
         std::lock_guard<std::mutex> lock(g_loopsMutex);
         g_loops.push_back(&waiter);
     }
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(input == UserInput::Held ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     {
         std::lock_guard<std::mutex> lock(g_loopsMutex);
         g_loops.erase(std::remove(g_loops.begin(), g_loops.end(), &waiter), g_loops.end());
@@ -100,12 +100,12 @@ bool WaitOnEventLoop(const std::function<bool()>& done, Millis deadline, bool& r
 
 }  // namespace
 
-bool WaitFor(const std::function<bool()>& done, Millis timeout) {
+bool WaitFor(const std::function<bool()>& done, Millis timeout, UserInput input) {
     if (done()) return true;
     const Millis deadline = GetClock().Now() + timeout;
     if (Bridge().OnUiThread() && QCoreApplication::instance()) {
         bool result = false;
-        if (WaitOnEventLoop(done, deadline, result)) return result;
+        if (WaitOnEventLoop(done, deadline, input, result)) return result;
     }
     return WaitBlocking(done, deadline);
 }
