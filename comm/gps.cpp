@@ -169,6 +169,13 @@ void ResetGpsPosition() {
     g_position = GpsPosition{};
 }
 
+void ResetGpsState() {
+    ResetGpsPosition();
+    std::lock_guard<std::mutex> lock(g_testMutex);
+    g_testCom = -1;
+    g_testOwnsPort = false;
+}
+
 bool LastGpsPosition(GpsPosition& position) {
     std::lock_guard<std::mutex> lock(g_positionMutex);
     if (g_hasPosition) position = g_position;

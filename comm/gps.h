@@ -83,6 +83,9 @@ void StopGpsOutput();
 void PutGpsIntoRecord(std::string& line);
 // Forgets the last position (a new receiver session starts).
 void ResetGpsPosition();
+// The GPS state of the process back at its start: no position and no test sentence's port
+// (ports are not closed here; their owner closes them).
+void ResetGpsState();
 bool LastGpsPosition(GpsPosition& position);
 
 // "$GPGGA,hhmmss.4,...*hh" with the checksum of its text.

@@ -48,6 +48,12 @@ std::vector<std::string> FakeUi::Messages() const {
     std::lock_guard<std::mutex> lock(m_);
     return messages_;
 }
+std::vector<std::string> FakeUi::TakeMessages() {
+    std::lock_guard<std::mutex> lock(m_);
+    std::vector<std::string> taken;
+    taken.swap(messages_);
+    return taken;
+}
 std::vector<std::string> FakeUi::Questions() const {
     std::lock_guard<std::mutex> lock(m_);
     return questions_;

@@ -23,8 +23,13 @@ public:
     int AskYesNoCancel(const std::string& text) override;
     int RunModal(QDialog& dialog) override;
 
+    // The boxes shown so far (they stay recorded).
     std::vector<std::string> Messages() const;
+    // The boxes shown so far, which the test thereby expected: the fixture's check at the end
+    // of the test fails on every box left untaken.
+    std::vector<std::string> TakeMessages();
     std::vector<std::string> Questions() const;
+    // Forgets the boxes and questions.
     void ClearMessages();
     void PushOkCancel(bool ok);
     void PushYesNoCancel(int answer);
