@@ -28,7 +28,8 @@ std::unique_ptr<QSettings> OpenProfile() {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir(dir).exists()) {
         const QByteArray nativeDir = QFile::encodeName(dir);
-        if (!QDir().mkpath(QFileInfo(dir).absolutePath()) || (::mkdir(nativeDir.constData(), 0700) != 0 && errno != EEXIST))
+        if (!QDir().mkpath(QFileInfo(dir).absolutePath()) ||
+            (::mkdir(nativeDir.constData(), 0700) != 0 && errno != EEXIST) || !QDir(dir).exists())
             LogProfileError("プロファイルのフォルダを作成できません", dir);
     }
     // Created owner-only before QSettings writes it, so the passwords are never readable by others.
