@@ -77,7 +77,6 @@ int CopyThenDelete(const std::string& from, const std::string& to) {
     return 0;
 }
 
-
 std::mutex g_hookMutex;
 FileStepHook g_hook;
 

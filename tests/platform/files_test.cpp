@@ -30,11 +30,7 @@ std::vector<std::string> Entries(const std::string& dir) {
     return names;
 }
 
-const char* StepName(FileStep s) {
-    static const char* const kNames[] = {"Open", "Read",  "CreateTemp", "Write",     "Sync",
-                                         "Link", "Close", "Rename",     "SyncFolder"};
-    return kNames[static_cast<int>(s)];
-}
+using testsupport::FileStepName;
 
 // The file services' tests set fault hooks; the fixture takes them away again.
 using FilesTest = testsupport::IsolatedTest;
@@ -114,7 +110,7 @@ TEST_F(FilesTest, TheReplaceFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt)
     std::vector<std::vector<std::string>> seen;  // the folder as each step begins
     SetFileStepHook([&](FileStep step, const std::string& path) {
         EXPECT_EQ(path, f);
-        steps.push_back(StepName(step));
+        steps.push_back(FileStepName(step));
         seen.push_back(Entries(dir_.path()));
         return 0;
     });
@@ -139,7 +135,7 @@ TEST_F(FilesTest, AFailureAtAnyStepOfTheReplaceIsReportedAndLeavesTheOldFile) {
     const std::string f = dir_.File("kesgrp.dat");
     for (FileStep failAt : {FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Link, FileStep::Close,
                             FileStep::Rename, FileStep::SyncFolder}) {
-        SCOPED_TRACE(StepName(failAt));
+        SCOPED_TRACE(FileStepName(failAt));
         WriteFileBytes(f, "old");
         SetFileStepHook([failAt](FileStep step, const std::string&) { return step == failAt ? EIO : 0; });
         errno = 0;
@@ -157,7 +153,7 @@ TEST_F(FilesTest, WithoutUnnamedFilesTheReplaceUsesANamedTemporary) {
     std::vector<std::string> steps;
     std::vector<std::size_t> entries;
     SetFileStepHook([&](FileStep step, const std::string&) {
-        steps.push_back(StepName(step));
+        steps.push_back(FileStepName(step));
         entries.push_back(EntryCount(dir_.path()));
         return step == FileStep::CreateTemp ? EOPNOTSUPP : 0;
     });

@@ -484,9 +484,7 @@ TEST_P(KilledSaveTest, LeavesNoTemporaryAfterTheNextStart) {
 }
 
 std::string StepName(const ::testing::TestParamInfo<platform::FileStep>& i) {
-    static const char* const kNames[] = {"Open", "Read",  "CreateTemp", "Write",     "Sync",
-                                         "Link", "Close", "Rename",     "SyncFolder"};
-    return kNames[static_cast<int>(i.param)];
+    return testsupport::FileStepName(i.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledSaveTest,

@@ -4,9 +4,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace testsupport {
@@ -77,8 +79,16 @@ private:
     std::string path_;
 };
 
+// The name of a step of the file services, for test names and reports.
+const char* FileStepName(platform::FileStep step);
+
 // The bytes of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace testsupport
+
+namespace platform {
+// Parameterised tests over the steps print their names, not their bytes.
+void PrintTo(FileStep step, std::ostream* os);
+}  // namespace platform
