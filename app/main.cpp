@@ -2,6 +2,7 @@
 
 #include "app/CZelApp.h"
 #include "app/wiring.h"
+#include "common/errorlog.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     app::InstallQtTranslation();
     // A session's end or a service stop closes the frame as the user would, so a connected
     // terminal is disconnected and the profile is saved.
-    platform::InstallQuitOnSignals(app::CloseOnSignal);
+    if (platform::InstallQuitOnSignals(app::CloseOnSignal) != 0)
+        common::WriteErrorLog("終了シグナルの受け取りを準備できません");
 
     app::WireAreas();
     app::CZelApp theApp;

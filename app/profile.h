@@ -18,14 +18,15 @@ constexpr int kRecentFileCount = 4;
 // Opens the profile; the file and its folder are created owner-only (0600 / 0700) when new and
 // the file is set back to 0600 when it has other rights.
 std::unique_ptr<QSettings> OpenProfile();
-// Owner-only rights on the profile file after QSettings wrote it.
-void SecureProfileFile(const QSettings& settings);
+// Owner-only rights on the profile file after QSettings wrote it; false when they cannot be
+// set (or the file does not exist).
+bool SecureProfileFile(const QSettings& settings);
 
 // The recent-file list: newest first, at most four, no duplicates.
 class RecentFileList {
 public:
     void Load(QSettings& settings);
-    // Returns false when the profile could not be written.
+    // Returns false (and logs it) when the profile could not be written or made owner-only.
     bool Save(QSettings& settings) const;
     void Add(const QString& path);
     const QStringList& files() const { return files_; }

@@ -169,7 +169,7 @@ void ResetGpsPosition() {
     g_position = GpsPosition{};
 }
 
-void ResetGps() {
+void ResetGpsState() {
     ResetGpsPosition();
     std::lock_guard<std::mutex> lock(g_testMutex);
     g_testCom = -1;

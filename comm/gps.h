@@ -83,8 +83,9 @@ void StopGpsOutput();
 void PutGpsIntoRecord(std::string& line);
 // Forgets the last position (a new receiver session starts).
 void ResetGpsPosition();
-// Forgets the position and the test sentence's port (part of comm::ResetLink).
-void ResetGps();
+// The GPS state of the process back at its start: no position and no test sentence's port
+// (ports are not closed here; their owner closes them). Part of comm::ResetLink.
+void ResetGpsState();
 bool LastGpsPosition(GpsPosition& position);
 
 // "$GPGGA,hhmmss.4,...*hh" with the checksum of its text.

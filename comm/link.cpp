@@ -428,7 +428,7 @@ void ResetLink() {
     g_link.cameraGpsOn = 0;
     g_link.connectionType = 0;
     g_lineTaken = false;
-    ResetGps();
+    ResetGpsState();
     SetStatus(LinkStatus::Disconnected);
 }
 

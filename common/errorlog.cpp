@@ -93,7 +93,13 @@ std::string IndexLine(const DateTimeRecord& t, int next) {
 
 }  // namespace
 
-void SaveWorkDir() { SetProgramDir(CurrentDir()); }
+void SaveWorkDir() {
+    SetProgramDir(CurrentDir());
+    // A save killed between naming its new file and the rename leaves that file behind; it is
+    // never the newest contents of anything, since the rename had not happened.
+    for (const std::string& name : platform::RemoveStaleTemporaries(ProgramDir()))
+        WriteErrorLog("一時ファイル削除 " + name);
+}
 
 void SetProgramDir(const std::string& dir) {
     std::string d = dir;
@@ -127,7 +133,7 @@ int WriteErrorLogBytes(std::string_view text) {
     const std::string path = ProgramPath("ERR.LOG");
     std::lock_guard<std::mutex> lock(g_logMutex);
 
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     bool created = false;
     if (fd < 0) {
         if (errno != ENOENT) return 0;
@@ -136,7 +142,8 @@ int WriteErrorLogBytes(std::string_view text) {
         created = true;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    // Anything but a regular file (a FIFO, a device) in its place is never written.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return 0;
     }

@@ -15,7 +15,8 @@
 
 namespace common {
 
-// Saves the current directory as the program directory (once, at the view's creation).
+// Saves the current directory as the program directory (once, at the view's creation, before
+// any settings file is read) and removes the temporaries that an interrupted save left there.
 void SaveWorkDir();
 // Sets the program directory explicitly (tests, and a start from another folder).
 void SetProgramDir(const std::string& dir);

@@ -6,6 +6,27 @@
 namespace platform {
 namespace {
 
+bool IsCp932TrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// How many bytes a character that could not be converted takes: a well-formed UTF-8 sequence
+// that CP932 lacks goes whole, an ill-formed byte alone, so the text after it stays.
+std::size_t Utf8BadLength(const char* p, std::size_t left) {
+    const unsigned char c = static_cast<unsigned char>(p[0]);
+    std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+    if (n > left) return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+// The same for CP932: a lead byte takes its trail byte with it only when that is a trail byte.
+std::size_t Cp932BadLength(const char* p, std::size_t left) {
+    if (left >= 2 && IsCp932LeadByte(static_cast<unsigned char>(p[0])) &&
+        IsCp932TrailByte(static_cast<unsigned char>(p[1])))
+        return 2;
+    return 1;
+}
+
 // One conversion with iconv; each call opens its own descriptor, so threads never share one.
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view bad,
                     bool* ok) {
@@ -30,14 +51,8 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
             // EILSEQ or EINVAL: replace the offending character and step over it.
             if (ok) *ok = false;
             out.append(bad);
-            size_t skip = 1;
-            if (std::string_view(from) == "UTF-8") {
-                unsigned char c = static_cast<unsigned char>(*src);
-                skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            } else if (IsCp932LeadByte(static_cast<unsigned char>(*src)) && srcLeft >= 2) {
-                skip = 2;
-            }
-            if (skip > srcLeft) skip = srcLeft;
+            const std::size_t skip = std::string_view(from) == "UTF-8" ? Utf8BadLength(src, srcLeft)
+                                                                        : Cp932BadLength(src, srcLeft);
             src += skip;
             srcLeft -= skip;
         }

@@ -22,8 +22,25 @@ namespace {
 
 QStringList ComPorts() {
     QStringList ports;
-    for (int i = 1; i <= 9; ++i) ports << QStringLiteral("COM%1").arg(i);
+    for (int i = 1; i <= kComPorts; ++i) ports << QStringLiteral("COM%1").arg(i);
     return ports;
+}
+
+// Digits, signs and blanks typed with the Japanese input mode on come as their full-width
+// forms; they are the same number to the user.
+QString HalfWidthNumber(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            c = QChar(u - u'０' + u'0');
+        else if (u == u'＋')
+            c = QChar(u'+');
+        else if (u == u'－')
+            c = QChar(u'-');
+        else if (u == u'　')
+            c = QChar(u' ');
+    }
+    return text;
 }
 
 int Flag(int v) { return v != 0 ? 1 : 0; }
@@ -44,6 +61,9 @@ CSysDlg::CSysDlg(QWidget* parent) : QDialog(parent) {
         auto* box = new QComboBox(this);
         platform::SetControlId(box, id);
         box->setEditable(editable);
+        // Enter in the field must not add what was typed to the list: a refused value would
+        // stay there to be chosen again.
+        if (editable) box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(items);
         box->setGeometry(dx(100), dy(y), dx(72), dy(14));
         return box;
@@ -92,7 +112,7 @@ bool CSysDlg::DoDataExchange(bool save) {
         printerDpiBox_->setEditText(QString::fromStdString(printerDpiText));
         return true;
     }
-    const std::string dpi = printerDpiBox_->currentText().toStdString();
+    const std::string dpi = HalfWidthNumber(printerDpiBox_->currentText()).toStdString();
     // The printing scale divides by it: 0 or a value that does not fit a short is refused.
     const long v = LeadingInteger(dpi);
     if (v < 1 || v > 32767) {

@@ -19,7 +19,7 @@ public:
     int dirLabelIndex = -1;
     int printScaleFlag = 0;
     int securityOffFlag = 0;
-    std::string printerDpiText;  // UTF-8 as typed
+    std::string printerDpiText;  // UTF-8 as typed, full-width digits made half-width
     int collectDays = 0;
     int gpsBaud = -1;
     int gpsPort = -1;

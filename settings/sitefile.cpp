@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "common/errorlog.h"
-#include "platform/files.h"
 #include "settings/hooks.h"
 #include "settings/sitelist.h"
 #include "settings/syssettings.h"
@@ -63,7 +62,8 @@ int ReadSiteFile(int site, SiteRecord& rec) {
     std::optional<std::string> name = SiteFileName(Sites().codes[site]);
     if (!name) return -1;
     std::string image;
-    if (!platform::ReadWholeFile(common::ProgramPath(*name), image)) return -1;
+    // Bytes beyond the current layout's size are ignored.
+    if (ReadSettingsFile(*name, kSiteFileBytes, image) != 0) return -1;
     // Start from a fresh default record, so nothing the file lacks comes from another site.
     rec = DefaultSiteRecord();
     if (DecodeSiteFile(image, rec) == SiteLoadResult::TooShort) return -2;
@@ -103,11 +103,25 @@ int SaveSiteFile(const std::string& listFile) {
     if (*code != rec.settings.siteCode) ModifySite([&](SiteRecord& r) { r.settings.siteCode = *code; });
     rec.settings.siteCode = *code;
 
+    // A list that could not be read at start-up is not replaced, and a site file written now
+    // might belong to one of its real entries.
+    if (IsProtectedSettingsFile(listFile)) {
+        LogSite("観測地点リスト読込エラーのため保存しません", site);
+        return -1;
+    }
+    // The site file first: the list names the new code only once the file holding it exists,
+    // so a failed save leaves the list and its entry as they were.
+    if (WriteSettingsFile(*code + "_site.dat", EncodeSiteFile(rec)) != 0) {
+        LogSite("観測地点ファイル書込エラー", site);
+        return -1;
+    }
+    const std::string oldName = list.names[site];
+    const std::string oldCode = list.codes[site];
     list.names[site] = EmptyEntryText(site).substr(0, 4) + rec.header.name;
     list.codes[site] = *code;
-    if (WriteSiteList(listFile) != 0) return -1;
-    if (platform::WriteWholeFile(common::ProgramPath(*code + "_site.dat"), EncodeSiteFile(rec)) != 0) {
-        LogSite("観測地点ファイル書込エラー", site);
+    if (WriteSiteList(listFile) != 0) {
+        list.names[site] = oldName;
+        list.codes[site] = oldCode;
         return -1;
     }
     return 0;

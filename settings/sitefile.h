@@ -36,10 +36,12 @@ void SetDefaultLayouts();
 // changes; a file too short for its settings: the record takes the defaults).
 int LoadSiteFile();
 // Reads the site file of site index into rec without touching the record in memory:
-// 0 loaded, -1 no code or no file, -2 too short. rec starts from DefaultSiteRecord().
+// 0 loaded, -1 no code or no file (or one that cannot be read, which is reported and kept from
+// being replaced), -2 too short. rec starts from DefaultSiteRecord().
 int ReadSiteFile(int site, SiteRecord& rec);
-// Writes the current site's name and code into its list entry, the site list to listFile and
-// then the site file. 0, or -1 (an invalid code, or a failed write: nothing is half-written).
+// Writes the site file and then the current site's name and code into its list entry and the
+// site list to listFile. 0, or -1: an invalid code, a list or site file that could not be read
+// this run, or a failed write; the list file and the entry then stay as they were.
 int SaveSiteFile(const std::string& listFile);
 
 // -1 when the site (index 0..99, or -32767 for the record in memory) uses the old terminal

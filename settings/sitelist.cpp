@@ -12,6 +12,7 @@
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
+#include "settings/state.h"
 #include "settings/syssettings.h"
 
 namespace settings {
@@ -169,7 +170,14 @@ int CheckSiteCode(std::string& code) {
 int DeleteSiteFile(const std::string& listFile) {
     SiteList& list = Sites();
     const int site = list.currentSite;
-    if (std::optional<std::string> name = SiteFileName(list.codes[site])) {
+    const std::optional<std::string> name = SiteFileName(list.codes[site]);
+    // A list or site file that could not be read keeps the user's real contents: neither is
+    // touched.
+    if (IsProtectedSettingsFile(listFile) || (name && IsProtectedSettingsFile(*name))) {
+        common::WriteErrorLog("観測地点削除: 読込エラーのファイルがあるため削除しません");
+        return -1;
+    }
+    if (name) {
         const std::string path = common::ProgramPath(*name);
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) common::WriteErrorLog("観測地点ファイル削除エラー " + *name);
     }
@@ -203,5 +211,14 @@ void FinishSiteChoice(bool ok, const std::string& entry) {
     // remember it.
     if (Sites().currentSite != g_fileCurrentSite) common::err_disp("観測地点リスト(kessit.dat)を保存できません。");
 }
+
+namespace detail {
+void ResetSiteListState() {
+    SiteList& list = Sites();
+    SetDefaults(list);
+    list.currentSite = 0;
+    g_fileCurrentSite = 0;
+}
+}  // namespace detail
 
 }  // namespace settings

@@ -52,7 +52,8 @@ int SelectSite(const std::string& entry);
 // Brings code into its stored form; -1 when it is empty, holds a character outside
 // A-Z 0-9 _ - or equals another entry's code.
 int CheckSiteCode(std::string& code);
-// Deletes the current site's file, resets the record and the entry, writes the list.
+// Deletes the current site's file, resets the record and the entry, writes the list. -1 and
+// nothing changed when the list or that site file could not be read this run.
 int DeleteSiteFile(const std::string& listFile);
 // Loads another site's settings into the record in memory; currentSite stays.
 void CopySiteSettings(int site);

@@ -1,9 +1,11 @@
 #include "settings/syssettings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "common/errorlog.h"
@@ -13,7 +15,9 @@
 #include "platform/files.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
+#include "settings/sitelist.h"
 #include "settings/siterecord.h"
+#include "settings/state.h"
 
 namespace settings {
 namespace {
@@ -30,11 +34,40 @@ std::atomic<double> g_solarFactor{3.6};
 std::atomic<std::int16_t> g_snowChannel{5};
 
 std::mutex g_textMutex;
-std::string g_organisation = "ORVANTIS";
-std::string g_version = "        Ver  4.00";
+constexpr const char* kDefaultOrganisation = "ORVANTIS";
+constexpr const char* kDefaultVersion = "        Ver  4.00";
+std::string g_organisation = kDefaultOrganisation;
+std::string g_version = kDefaultVersion;
 
 constexpr std::size_t kVersionTextMax = 28;
 constexpr std::int16_t kDefaultSnowChannel = 5;
+// The two text files are small; a larger one is read no further than this.
+constexpr std::size_t kTextFileMax = 4096;
+
+// Settings files that could not be read this run, and so must not be replaced.
+std::mutex g_protectedMutex;
+std::set<std::string> g_protected;
+
+template <typename T>
+T InList(T value, int count, T fallback) {
+    return value >= 0 && value < count ? value : fallback;
+}
+
+// The name a settings file has for the user.
+std::string FileLabel(const std::string& name) {
+    if (name == kSiteListFile) return "観測地点リスト";
+    if (name == kSystemSettingsFile) return "システム設定ファイル";
+    if (name.size() > 9 && name.compare(name.size() - 9, 9, "_site.dat") == 0) return "観測地点ファイル";
+    return "設定ファイル";
+}
+
+// The leading bytes of a text file; a read error other than a missing file is logged.
+bool ReadTextFile(const char* name, std::string& text) {
+    const int error = platform::ReadFilePrefix(common::ProgramPath(name), kTextFileMax, text);
+    if (error != 0 && error != ENOENT)
+        common::WriteErrorLog(std::string(name) + " 読込エラー: " + platform::FileErrorText(error));
+    return error == 0;
+}
 
 }  // namespace
 
@@ -78,21 +111,55 @@ void DecodeSystemSettings(std::string_view image, SystemSettings& s) {
     s.printerDpi = r.I16(off::kPrinterDpi);
     s.securityOff = r.I16(off::kSecurityOff);
     s.collectDays = r.I16(off::kCollectDays);
-    s.gpsBaud = r.I16(off::kGpsBaud);
-    if (s.gpsBaud < 0 || s.gpsBaud >= static_cast<int>(kBaudRates.size())) s.gpsBaud = 0;
-    s.gpsPort = r.I16(off::kGpsPort);
+    s.gpsBaud = InList(r.I16(off::kGpsBaud), static_cast<int>(kBaudRates.size()), std::int16_t{0});
+    // The dialog offers COM1 to COM9 and four resolutions: a damaged value would show as no
+    // selection and be stored as -1.
+    s.gpsPort = InList(r.I16(off::kGpsPort), kComPorts, std::int16_t{0});
     s.kpLpMark = r.I8(off::kKpLpMark);
     s.cameraGps = r.I8(off::kCameraGps);
-    s.cameraRes = r.I8(off::kCameraRes);
-    s.loggerPort = r.I8(off::kLoggerPort);
+    s.cameraRes = InList(r.I8(off::kCameraRes), kCameraResolutions, std::int8_t{0});
+    s.loggerPort = InList(r.I8(off::kLoggerPort), kComPorts, std::int8_t{0});
+}
+
+int ReadSettingsFile(const std::string& name, std::size_t maxBytes, std::string& bytes) {
+    std::string file;
+    const int error = platform::ReadFilePrefix(common::ProgramPath(name), maxBytes, file);
+    if (error == 0) {
+        bytes = std::move(file);
+        return 0;
+    }
+    if (error == ENOENT) return ENOENT;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(g_protectedMutex);
+        first = g_protected.insert(name).second;
+    }
+    if (first) {
+        common::WriteErrorLog(name + " 読込エラー: " + platform::FileErrorText(error));
+        common::err_disp(FileLabel(name) + "(" + name + ")を読み込めません。内容を守るため、今回の実行中は" +
+                         "このファイルに保存しません。");
+    }
+    return error;
+}
+
+bool IsProtectedSettingsFile(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_protectedMutex);
+    return g_protected.count(name) != 0;
+}
+
+int WriteSettingsFile(const std::string& name, std::string_view bytes) {
+    if (IsProtectedSettingsFile(name)) {
+        common::WriteErrorLog(name + " 読込エラーのため保存しません");
+        errno = EPERM;
+        return -1;
+    }
+    return platform::WriteWholeFile(common::ProgramPath(name), bytes) == 0 ? 0 : -1;
 }
 
 int ReadBinaryFile(const std::string& name, std::string& bytes, std::int16_t size, std::int16_t count) {
-    std::string file;
-    if (size <= 0 || count <= 0 || !platform::ReadWholeFile(common::ProgramPath(name), file)) return -1;
+    if (size <= 0 || count <= 0) return -1;
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
-    if (file.size() > want) file.resize(want);
-    bytes = std::move(file);
+    if (ReadSettingsFile(name, want, bytes) != 0) return -1;
     return bytes.size() < static_cast<std::size_t>(size) ? -1 : 0;
 }
 
@@ -102,7 +169,7 @@ int WriteBinaryFile(const std::string& name, std::string_view bytes, std::int16_
     if (size <= 0 || count <= 0) return -1;
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
     if (bytes.size() < want) return -1;
-    return platform::WriteWholeFile(common::ProgramPath(name), bytes.substr(0, want)) == 0 ? 0 : -1;
+    return WriteSettingsFile(name, bytes.substr(0, want));
 }
 
 void LoadSystemSettings() {
@@ -131,7 +198,7 @@ void LoadSystemSettings() {
     SetSystemSettings(s);
 
     std::string text;
-    if (platform::ReadWholeFile(common::ProgramPath("solecnv.sst"), text)) {
+    if (ReadTextFile("solecnv.sst", text)) {
         const char* begin = text.c_str();
         while (*begin == ' ' || *begin == '\t' || *begin == '\r' || *begin == '\n') ++begin;
         char* end = nullptr;
@@ -151,10 +218,11 @@ int SaveSystemSettings() {
 double SolarFactor() { return g_solarFactor; }
 
 void ReadVersionFile() {
-    std::vector<std::string> lines;
-    std::string organisation = "ORVANTIS";
-    std::string version = "        Ver  4.00";
-    if (platform::ReadTextLines(common::ProgramPath("ver.sst"), lines)) {
+    std::string organisation = kDefaultOrganisation;
+    std::string version = kDefaultVersion;
+    std::string text;
+    if (ReadTextFile("ver.sst", text)) {
+        const std::vector<std::string> lines = platform::SplitTextLines(text);
         // Longer lines are cut on a character boundary.
         organisation = lines.size() > 0 ? std::string(platform::Cp932Cut(lines[0], kVersionTextMax)) : "";
         version = lines.size() > 1 ? std::string(platform::Cp932Cut(lines[1], kVersionTextMax)) : "";
@@ -203,5 +271,20 @@ void ZeroSmallSnowDepth() {
     CallHook(Hooks().editLiveValue, static_cast<int>(SnowChannel()),
              [keep](double& v) { v = SmallSnowDepth(v, keep); });
 }
+
+namespace detail {
+void ResetSystemSettingsState() {
+    SetSystemSettings(SystemSettings{});
+    g_solarFactor = 3.6;
+    g_snowChannel = kDefaultSnowChannel;
+    {
+        std::lock_guard<std::mutex> lock(g_textMutex);
+        g_organisation = kDefaultOrganisation;
+        g_version = kDefaultVersion;
+    }
+    std::lock_guard<std::mutex> lock(g_protectedMutex);
+    g_protected.clear();
+}
+}  // namespace detail
 
 }  // namespace settings

@@ -12,6 +12,9 @@ namespace settings {
 constexpr std::size_t kSystemSettingsBytes = 1032;
 constexpr const char* kSystemSettingsFile = "kesgrp.dat";
 constexpr int kCancelled = 27;
+// The system settings dialog's lists: COM1 to COM9 for both ports, four camera resolutions.
+constexpr int kComPorts = 9;
+constexpr int kCameraResolutions = 4;
 
 struct SystemSettings {
     std::int16_t monthMode = 1;
@@ -35,16 +38,29 @@ SystemSettings GetSystemSettings();
 void SetSystemSettings(const SystemSettings& s);
 
 std::string EncodeSystemSettings(const SystemSettings& s);
-// Fills s from an image (the first image.size() bytes; the rest keeps what s holds).
+// Fills s from an image (the first image.size() bytes; the rest keeps what s holds). Indexes
+// outside their lists (baud rate, ports, camera resolution) take their defaults.
 void DecodeSystemSettings(std::string_view image, SystemSettings& s);
+
+// The settings files of the program directory are read and replaced through these two. A file
+// that exists but cannot be read (no right, an I/O error, a folder or device in its place) is
+// never taken for a missing one: the failure is logged and shown (once a file and run), and
+// the file is protected, so no save of this run replaces the user's real file with defaults.
+//
+// Reads at most maxBytes of name: 0, ENOENT when it does not exist, else the errno value.
+int ReadSettingsFile(const std::string& name, std::size_t maxBytes, std::string& bytes);
+// Replaces name whole: 0, or -1 when it is protected (errno EPERM) or the write failed (the
+// old file then stays as it was).
+int WriteSettingsFile(const std::string& name, std::string_view bytes);
+bool IsProtectedSettingsFile(const std::string& name);
 
 // Reads up to count items of size bytes of a file in the program directory: bytes receives
 // the file's leading bytes (also when they make no whole item). 0, or -1 when the file cannot
-// be opened (bytes untouched) or holds no whole item.
+// be read (bytes untouched) or holds no whole item.
 int ReadBinaryFile(const std::string& name, std::string& bytes, std::int16_t size, std::int16_t count);
 // With ask 1 asks "  よろしいですか ？？  " first (27 on Cancel, nothing written); then replaces
-// the file whole with the first size x count bytes. 0, or -1 when the write failed (the old
-// file then stays as it was).
+// the file whole with the first size x count bytes. 0, or -1 when the write failed or the
+// file is protected (the old file then stays as it was).
 int WriteBinaryFile(const std::string& name, std::string_view bytes, std::int16_t size, std::int16_t count,
                     std::int16_t ask);
 

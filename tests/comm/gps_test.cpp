@@ -123,17 +123,26 @@ TEST(GpsPosition, ShortOrOtherMessagesGiveNoPosition) {
 }
 
 TEST(GpsPosition, ColumnsOfALine) {
-    GpsFrame f;
-    ASSERT_EQ(Decode(sim::EncodeGpsFrame(PositionMessage(32891763, 128795674, -100, 42, 0x4000)), f),
-              GpsFrameStatus::Valid);
+    // The altitude always carries its sign.
+    struct Case {
+        std::int16_t altitude;
+        const char* column;
+    } cases[] = {{-100, "  -100"}, {100, "  +100"}, {0, "    +0"}, {9999, " +9999"}};
     comm::GpsPosition pos;
-    ASSERT_TRUE(comm::ParsePositionMessage(f, pos));
-    std::string line = TerminalLine();
-    ASSERT_EQ(line.size(), 189u);
-    const std::string before = line;
-    comm::WriteGpsColumns(line, pos);
-    EXPECT_EQ(line.substr(0, 113), before.substr(0, 113));
-    EXPECT_EQ(line.substr(113), "    42,   900,  -100, 13945,   810,  3541,  2345" + before.substr(161));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.altitude);
+        GpsFrame f;
+        ASSERT_EQ(Decode(sim::EncodeGpsFrame(PositionMessage(32891763, 128795674, c.altitude, 42, 0x4000)), f),
+                  GpsFrameStatus::Valid);
+        ASSERT_TRUE(comm::ParsePositionMessage(f, pos));
+        std::string line = TerminalLine();
+        ASSERT_EQ(line.size(), 189u);
+        const std::string before = line;
+        comm::WriteGpsColumns(line, pos);
+        EXPECT_EQ(line.substr(0, 113), before.substr(0, 113));
+        EXPECT_EQ(line.substr(113),
+                  std::string("    42,   900,") + c.column + ", 13945,   810,  3541,  2345" + before.substr(161));
+    }
 
     std::string shortLine(77, ' ');
     comm::WriteGpsColumns(shortLine, pos);
@@ -215,6 +224,7 @@ class GpsPortTest : public commtest::CommFixture {
 protected:
     void SetUp() override {
         CommFixture::SetUp();
+        comm::ResetGpsState();
         ASSERT_TRUE(gps_.OpenPty());
         ASSERT_TRUE(gps_.Start());
         MapPort(2, gps_.Path());

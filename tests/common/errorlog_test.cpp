@@ -8,7 +8,7 @@
 #include "common/datetime.h"
 #include "common/errorlog.h"
 #include "platform/cp932.h"
-#include "tests/support/fakes.h"
+#include "tests/support/isolation.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -18,13 +18,14 @@ namespace {
 const std::string kHeader = "KESTRAN    0001 KEW \r\n";
 const std::string kStamp = "2026/03/05 13:07:09 ";
 
-class ErrorLog : public ::testing::Test {
+class ErrorLog : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
-        common::SetProgramDir(dir.path());
+        IsolatedTest::SetUp();
+        common::SetProgramDir(dir_.path());
         common::SetCurrentTime({2026, 3, 5, 13, 7, 9});
     }
-    std::string Log() const { return ReadFileBytes(dir.File("ERR.LOG")); }
+    std::string Log() const { return ReadFileBytes(dir_.File("ERR.LOG")); }
     static std::string Slot(const std::string& log, int n) {
         return log.substr(44 + static_cast<std::size_t>(n - 2) * 66, 66);
     }
@@ -39,9 +40,8 @@ protected:
             std::snprintf(idx, sizeof idx, "20260101 000000%05d\r\n", next);
         s += idx;
         s.resize(44 + static_cast<std::size_t>(next - 2) * 66, '#');
-        WriteFileBytes(dir.File("ERR.LOG"), s);
+        WriteFileBytes(dir_.File("ERR.LOG"), s);
     }
-    testsupport::TempDir dir;
 };
 
 }  // namespace
@@ -96,21 +96,37 @@ TEST_F(ErrorLog, LengthsCountCp932Bytes) {
 }
 
 TEST_F(ErrorLog, AnEntryInTheLastRingSlotRunsOnAndTheNextWraps) {
-    MakeLogAt(30001);
-    common::WriteErrorLog(std::string(200, 'x'));
-    std::string log = Log();
-    EXPECT_EQ(log.size(), 44u + 30003u * 66);  // slots 30001..30004, the file's largest size
-    EXPECT_EQ(log.size(), 1980242u);
-    EXPECT_EQ(Index(log), "20260305 13070930005\r\n");
-    EXPECT_EQ(Slot(log, 30004).substr(0, 12), std::string(12, 'x'));
+    struct Case {
+        std::size_t length;
+        int slots;            // from slot 30001
+        const char* index;    // after the entry
+    } cases[] = {
+        {200, 4, "20260305 13070930005\r\n"},  // slots 30001..30004, the file's largest size
+        {1, 1, "20260305 13070930002\r\n"},    // the ring's exact end
+        {44, 1, "20260305 13070930002\r\n"},
+        {45, 2, "20260305 13070930003\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        MakeLogAt(30001);
+        common::WriteErrorLog(std::string(c.length, 'x'));
+        std::string log = Log();
+        const std::size_t size = 44u + static_cast<std::size_t>(29999 + c.slots) * 66;
+        EXPECT_EQ(log.size(), size);
+        EXPECT_EQ(Index(log), c.index);
+        EXPECT_EQ(Slot(log, 30001).substr(20, 1), "x");
+        EXPECT_EQ(Slot(log, 30000 + c.slots).substr(64), "\r\n");
 
-    common::WriteErrorLog("wrapped");
-    log = Log();
-    EXPECT_EQ(log.size(), 1980242u);  // never shrinks
-    EXPECT_EQ(log.substr(0, 22), kHeader);
-    EXPECT_EQ(Index(log), "20260305 130709 0003\r\n");
-    EXPECT_EQ(Slot(log, 2).substr(20, 7), "wrapped");
-    EXPECT_EQ(Slot(log, 3), std::string(66, '#'));  // untouched old slot
+        common::WriteErrorLog("wrapped");
+        log = Log();
+        EXPECT_EQ(log.size(), size);  // never shrinks
+        EXPECT_EQ(log.substr(0, 22), kHeader);
+        EXPECT_EQ(Index(log), "20260305 130709 0003\r\n");
+        EXPECT_EQ(Slot(log, 2).substr(20, 7), "wrapped");
+        EXPECT_EQ(Slot(log, 3), std::string(66, '#'));  // untouched old slot
+        EXPECT_EQ(Slot(log, 30001).substr(20, 1), "x");
+    }
+    EXPECT_EQ(44u + 30003u * 66, 1980242u);
 }
 
 TEST_F(ErrorLog, FiveDigitSlotNumbersKeepTheIndexLineItsLength) {
@@ -135,7 +151,7 @@ TEST_F(ErrorLog, DamagedIndexRestartsAtSlotTwo) {
         {"beyond the ring", "20260101 00000030006\r\n"},
     };
     for (const auto& c : cases) {
-        WriteFileBytes(dir.File("ERR.LOG"), kHeader + c.index + tail);
+        WriteFileBytes(dir_.File("ERR.LOG"), kHeader + c.index + tail);
         common::WriteErrorLog("restart");
         std::string log = Log();
         EXPECT_EQ(log.substr(0, 22), kHeader) << c.name;
@@ -144,7 +160,7 @@ TEST_F(ErrorLog, DamagedIndexRestartsAtSlotTwo) {
         EXPECT_EQ(log.size(), 44u + tail.size()) << c.name;
     }
     // A file cut inside its header gets a new header and starts at slot 2.
-    WriteFileBytes(dir.File("ERR.LOG"), "KEST");
+    WriteFileBytes(dir_.File("ERR.LOG"), "KEST");
     common::WriteErrorLog("short");
     std::string log = Log();
     EXPECT_EQ(log.substr(0, 22), kHeader);
@@ -199,12 +215,12 @@ TEST_F(ErrorLog, EntriesFromFourThreadsAllParse) {
 TEST_F(ErrorLog, ProgramPathsAreAbsoluteAndTheCurrentDirectoryIsNeverChanged) {
     char before[4096];
     ASSERT_NE(::getcwd(before, sizeof before), nullptr);
-    EXPECT_EQ(common::ProgramPath("kesgrp.dat"), dir.File("kesgrp.dat"));
+    EXPECT_EQ(common::ProgramPath("kesgrp.dat"), dir_.File("kesgrp.dat"));
     EXPECT_EQ(common::ProgramPath("/etc/x"), "/etc/x");
     EXPECT_EQ(common::RestoreWorkDir(), 0);
     char after[4096];
     ASSERT_NE(::getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(before, after);
-    common::SetProgramDir(dir.path() + "/");
-    EXPECT_EQ(common::ProgramDir(), dir.path());
+    common::SetProgramDir(dir_.path() + "/");
+    EXPECT_EQ(common::ProgramDir(), dir_.path());
 }

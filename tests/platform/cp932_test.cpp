@@ -17,19 +17,56 @@ TEST(Cp932, RoundTripsJapaneseAndCountsBytes) {
 }
 
 TEST(Cp932, UnconvertibleCharactersAreReplacedAndReported) {
-    bool ok = true;
-    EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b", &ok), "a?b");  // an emoji has no CP932 form
-    EXPECT_FALSE(ok);
-    ok = true;
-    EXPECT_EQ(Cp932ToUtf8("a\x81", &ok), "a\xEF\xBF\xBD");  // a lead byte without its trail
-    EXPECT_FALSE(ok);
+    // One replacement a character CP932 lacks, one a byte that is no character; what follows
+    // is kept.
+    struct Case {
+        const char* what;
+        std::string utf8, cp932;
+    } toCp932[] = {
+        {"an emoji has no CP932 form", "a\xF0\x9F\x98\x80" "b", "a?b"},
+        {"ill-formed byte", "a\xFF" "bcd", "a?bcd"},
+        {"lone continuation byte", "a\x80" "bcd", "a?bcd"},
+        {"cut three-byte sequence", "a\xE6\xB0" "bcd", "a??bcd"},
+        {"ill-formed byte before text", "\xFE" + std::string("気温"), "?" + Utf8ToCp932("気温")},
+        {"lead byte at the end", "ab\xC3", "ab?"},
+    };
+    for (const Case& c : toCp932) {
+        bool ok = true;
+        EXPECT_EQ(Utf8ToCp932(c.utf8, &ok), c.cp932) << c.what;
+        EXPECT_FALSE(ok) << c.what;
+    }
+    const std::string bad = "\xEF\xBF\xBD";
+    Case toUtf8[] = {
+        {"a lead byte without its trail", "a" + bad, "a\x81"},
+        {"a lead byte before a blank", bad + " b", "\x81 b"},
+        {"a lead byte before a control byte", bad + "\nb", "\x81\nb"},
+    };
+    for (const Case& c : toUtf8) {
+        bool ok = true;
+        EXPECT_EQ(Cp932ToUtf8(c.cp932, &ok), c.utf8) << c.what;
+        EXPECT_FALSE(ok) << c.what;
+    }
 }
 
 TEST(Cp932, CutAndPadNeverSplitADoubleByteCharacter) {
-    const std::string sj = Utf8ToCp932("気温A");  // 2 + 2 + 1 bytes
-    struct Case { std::size_t max; std::size_t want; } cases[] = {
-        {0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 5}, {9, 5}};
-    for (const auto& c : cases) EXPECT_EQ(Cp932Cut(sj, c.max).size(), c.want) << "max " << c.max;
+    // Lead bytes from both ranges, up to 0xFC: 髙 FB FC, 﨑 FA B1, 纊 FA 5C (its trail byte is
+    // a backslash), a user-defined character F0 40.
+    struct Case { std::string text; std::size_t max; std::size_t want; } cases[] = {
+        {Utf8ToCp932("気温A"), 0, 0}, {Utf8ToCp932("気温A"), 1, 0}, {Utf8ToCp932("気温A"), 2, 2},
+        {Utf8ToCp932("気温A"), 3, 2}, {Utf8ToCp932("気温A"), 4, 4}, {Utf8ToCp932("気温A"), 5, 5},
+        {Utf8ToCp932("気温A"), 9, 5},
+        {"\xFB\xFC\xFA\xB1\xFA\x5C" "A", 1, 0}, {"\xFB\xFC\xFA\xB1\xFA\x5C" "A", 3, 2},
+        {"\xFB\xFC\xFA\xB1\xFA\x5C" "A", 5, 4}, {"\xFB\xFC\xFA\xB1\xFA\x5C" "A", 6, 6},
+        {"\xFB\xFC\xFA\xB1\xFA\x5C" "A", 7, 7}, {"A\xF0\x40" "B", 2, 1},
+        {"A\xF0\x40" "B", 3, 3}, {"AB\xFC", 3, 2}, {"AB\xFC", 4, 3},  // a lone lead byte at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(Cp932Cut(c.text, c.max).size(), c.want) << "max " << c.max;
+    EXPECT_EQ(Utf8ToCp932("髙﨑纊"), "\xFB\xFC\xFA\xB1\xFA\x5C");
+    EXPECT_EQ(Cp932ToUtf8("\xFB\xFC\xFA\xB1\xFA\x5C"), "髙﨑纊");
+    EXPECT_EQ(Cp932Pad(Utf8ToCp932("髙"), 3), "\xFB\xFC ");
+    EXPECT_EQ(Cp932ToUpperAscii("\xFA\x62z"), "\xFA\x62Z");  // 0x62 'b' is a trail byte here
+
+    const std::string sj = Utf8ToCp932("気温A");
 
     EXPECT_EQ(Cp932Pad(sj, 3), Utf8ToCp932("気") + " ");
     EXPECT_EQ(Cp932Pad(sj, 8), sj + "   ");

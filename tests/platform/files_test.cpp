@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/files.h"
-#include "tests/support/fakes.h"
+#include "tests/support/isolation.h"
 
 using namespace platform;
 using testsupport::ReadFileBytes;
@@ -18,7 +22,168 @@ std::size_t EntryCount(const std::string& dir) {
     for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++n;
     return n;
 }
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+using testsupport::FileStepName;
+
+// The file services' tests set fault hooks; the fixture takes them away again.
+using FilesTest = testsupport::IsolatedTest;
 }  // namespace
+
+TEST_F(FilesTest, ReadsTakeOnlyRegularFilesAndNoMoreThanTheirFormatsSize) {
+    const std::string big = dir_.File("big.dat");
+    WriteFileBytes(big, std::string(100000, 'b'));
+    WriteFileBytes(dir_.File("exact.dat"), "12345");
+    ASSERT_EQ(::mkdir(dir_.File("folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir_.File("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir_.File("zero").c_str()), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir_.File("sock");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    int reads = 0;
+    SetFileStepHook([&](FileStep step, const std::string&) {
+        reads += step == FileStep::Read;
+        return 0;
+    });
+    struct Case {
+        const char* name;
+        std::size_t max;
+        int prefixError;
+        std::size_t prefixSize;
+        int wholeError;
+    } cases[] = {
+        {"missing", 10, ENOENT, 0, ENOENT},
+        {"folder", 10, EISDIR, 0, EISDIR},
+        {"fifo", 10, EINVAL, 0, EINVAL},  // refused at once, not waited on
+        {"zero", 10, EINVAL, 0, EINVAL},  // a device is never read
+        {"sock", 10, ENXIO, 0, ENXIO},    // a socket cannot even be opened
+        {"exact.dat", 5, 0, 5, 0},
+        {"exact.dat", 4, 0, 4, EFBIG},
+        {"big.dat", 4004, 0, 4004, EFBIG},
+        {"big.dat", 100000, 0, 100000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " max " + std::to_string(c.max));
+        std::string out = "stale";
+        EXPECT_EQ(ReadFilePrefix(dir_.File(c.name), c.max, out), c.prefixError);
+        EXPECT_EQ(out.size(), c.prefixSize);
+        out = "stale";
+        EXPECT_EQ(ReadFileWhole(dir_.File(c.name), out, c.max), c.wholeError);
+        EXPECT_EQ(out.size(), c.wholeError == 0 ? c.prefixSize : 0u);
+    }
+    // The bounded read of the long file stopped after its first block.
+    reads = 0;
+    std::string out;
+    ASSERT_EQ(ReadFilePrefix(big, 4004, out), 0);
+    EXPECT_EQ(reads, 1);
+    ::close(sock);
+
+    EXPECT_EQ(FileErrorText(EINVAL), "not a regular file");
+    EXPECT_EQ(FileErrorText(EACCES), "Permission denied");
+}
+
+TEST_F(FilesTest, AReadErrorIsReportedAsSuch) {
+    WriteFileBytes(dir_.File("a.dat"), "abc");
+    SetFileStepHook([](FileStep step, const std::string&) { return step == FileStep::Read ? EIO : 0; });
+    std::string out;
+    EXPECT_EQ(ReadFilePrefix(dir_.File("a.dat"), 10, out), EIO);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(ReadWholeFile(dir_.File("a.dat"), out));
+}
+
+TEST_F(FilesTest, TheReplaceFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
+    const std::string f = dir_.File("kessit.dat");
+    WriteFileBytes(f, "old");
+    std::vector<std::string> steps;
+    std::vector<std::vector<std::string>> seen;  // the folder as each step begins
+    SetFileStepHook([&](FileStep step, const std::string& path) {
+        EXPECT_EQ(path, f);
+        steps.push_back(FileStepName(step));
+        seen.push_back(Entries(dir_.path()));
+        return 0;
+    });
+    ASSERT_EQ(WriteWholeFile(f, "new"), 0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"CreateTemp", "Write", "Sync", "Link", "Close", "Rename",
+                                               "SyncFolder"}));
+    // Until its contents are on disk the new file has no name to leave behind.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == "Close" || steps[i] == "Rename") {
+            ASSERT_EQ(seen[i].size(), 2u) << steps[i];
+            EXPECT_EQ(seen[i][0], "kessit.dat");
+            EXPECT_EQ(seen[i][1].substr(0, 14), "kessit.dat.tmp");
+        } else {
+            EXPECT_EQ(seen[i], (std::vector<std::string>{"kessit.dat"})) << steps[i];
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(f), "new");
+    EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"kessit.dat"}));
+}
+
+TEST_F(FilesTest, AFailureAtAnyStepOfTheReplaceIsReportedAndLeavesTheOldFile) {
+    const std::string f = dir_.File("kesgrp.dat");
+    for (FileStep failAt : {FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Link, FileStep::Close,
+                            FileStep::Rename, FileStep::SyncFolder}) {
+        SCOPED_TRACE(FileStepName(failAt));
+        WriteFileBytes(f, "old");
+        SetFileStepHook([failAt](FileStep step, const std::string&) { return step == failAt ? EIO : 0; });
+        errno = 0;
+        EXPECT_EQ(WriteWholeFile(f, "new"), -1);
+        EXPECT_EQ(errno, EIO);
+        // Only a failed flush of the folder comes after the rename.
+        EXPECT_EQ(ReadFileBytes(f), failAt == FileStep::SyncFolder ? "new" : "old");
+        EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"kesgrp.dat"}));
+    }
+}
+
+TEST_F(FilesTest, WithoutUnnamedFilesTheReplaceUsesANamedTemporary) {
+    const std::string f = dir_.File("kesgrp.dat");
+    WriteFileBytes(f, "old");
+    std::vector<std::string> steps;
+    std::vector<std::size_t> entries;
+    SetFileStepHook([&](FileStep step, const std::string&) {
+        steps.push_back(FileStepName(step));
+        entries.push_back(EntryCount(dir_.path()));
+        return step == FileStep::CreateTemp ? EOPNOTSUPP : 0;
+    });
+    ASSERT_EQ(WriteWholeFile(f, "new"), 0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"CreateTemp", "Write", "Sync", "Close", "Rename", "SyncFolder"}));
+    EXPECT_EQ(entries, (std::vector<std::size_t>{1, 2, 2, 2, 2, 1}));
+    EXPECT_EQ(ReadFileBytes(f), "new");
+    EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"kesgrp.dat"}));
+
+    // A failure removes the named temporary too.
+    SetFileStepHook([](FileStep step, const std::string&) {
+        return step == FileStep::CreateTemp ? EOPNOTSUPP : step == FileStep::Sync ? ENOSPC : 0;
+    });
+    EXPECT_EQ(WriteWholeFile(f, "newer"), -1);
+    EXPECT_EQ(ReadFileBytes(f), "new");
+    EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"kesgrp.dat"}));
+}
+
+TEST_F(FilesTest, StaleTemporariesOfSavesAreRemoved) {
+    for (const char* name : {"kessit.dat.tmpAb3dE9", "A_site.dat.tmp000000"}) WriteFileBytes(dir_.File(name), "x");
+    for (const char* name : {"kessit.dat", ".tmpABCDEF", "x.tmpABCDE", "x.tmpABCDE!", "x.TMPABCDEF"})
+        WriteFileBytes(dir_.File(name), "keep");
+    ASSERT_EQ(::symlink("kessit.dat", dir_.File("link.tmpABCDEF").c_str()), 0);
+    std::vector<std::string> removed = RemoveStaleTemporaries(dir_.path());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"A_site.dat.tmp000000", "kessit.dat.tmpAb3dE9"}));
+    EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{".tmpABCDEF", "kessit.dat", "link.tmpABCDEF",
+                                                              "x.TMPABCDEF", "x.tmpABCDE", "x.tmpABCDE!"}));
+    EXPECT_TRUE(RemoveStaleTemporaries(dir_.File("none")).empty());
+}
 
 TEST(Files, WholeFileRewriteReplacesAndKeepsTheMode) {
     TempDir d;

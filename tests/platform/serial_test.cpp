@@ -10,7 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/serial.h"
-#include "tests/support/fakes.h"
+#include "tests/support/isolation.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -84,9 +84,10 @@ TEST(SerialPort, OpensExclusively) {
     EXPECT_EQ(file.Open(dir.File("missing")), ENOENT);
 }
 
-class SerialTimeouts : public ::testing::Test {
+class SerialTimeouts : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
+        IsolatedTest::SetUp();
         platform::SetClock(&clock_);
         ASSERT_TRUE(peer_.ok());
         ASSERT_EQ(port_.Open(peer_.Path()), 0);
@@ -99,7 +100,6 @@ protected:
         t.writeTotalConstant = Millis(1000);
         port_.SetTimeouts(t);
     }
-    void TearDown() override { platform::SetClock(nullptr); }
 
     platform::ScaledClock clock_{20};
     testsupport::PtyPeer peer_;

@@ -1,8 +1,12 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QDialog>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <sys/stat.h>
 
 #include "platform/binimage.h"
@@ -24,10 +28,6 @@ namespace {
 
 class DialogTest : public settingstest::SettingsTest {
 protected:
-    void SetUp() override {
-        settingstest::EnsureApplication();
-        SettingsTest::SetUp();
-    }
     void MakeSite(int index, const std::string& utf8Name, const std::string& code) {
         Sites().currentSite = static_cast<std::int16_t>(index);
         SiteRecord r = DefaultSiteRecord();
@@ -164,7 +164,7 @@ TEST_F(SysDlgTest, OkStoresTheControlsAndRefusesABadResolution) {
     OnSystemSettingsCommand();
 
     EXPECT_EQ(refusals, 4);
-    EXPECT_EQ(ui_.Messages().size(), 4u);
+    EXPECT_EQ(ui_.TakeMessages().size(), 4u);
     EXPECT_EQ(redraw, 1);
     const std::string written = Bytes("kesgrp.dat");
     ASSERT_EQ(written.size(), 1032u);
@@ -212,7 +212,59 @@ TEST_F(SysDlgTest, AFailedSaveIsReported) {
         return dlg.result();
     };
     OnSystemSettingsCommand();
-    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.TakeMessages(), (std::vector<std::string>{"システム設定ファイル(kesgrp.dat)を保存できません。"}));
+}
+
+TEST_F(SysDlgTest, EnterAddsNothingToTheListAndFullWidthDigitsAreDigits) {
+    WriteSettings();
+    std::vector<int> counts;
+    std::vector<bool> open;
+    ui_.modalHandler = [&](QDialog& dlg) {
+        auto* dpi = platform::FindControlAs<QComboBox>(&dlg, 1093);
+        EXPECT_TRUE(dpi && dpi->lineEdit());
+        if (!dpi || !dpi->lineEdit()) return static_cast<int>(QDialog::Rejected);
+        dlg.show();
+        // Typed as a new user types, the Japanese input mode committing its text: the field's
+        // text replaced, then Enter.
+        for (const QString& typed : {QStringLiteral("0"), QStringLiteral("ｄｐｉ"), QStringLiteral("３６０")}) {
+            dpi->lineEdit()->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QCoreApplication::sendEvent(dpi->lineEdit(), &commit);
+            QTest::keyClick(dpi->lineEdit(), Qt::Key_Return);
+            counts.push_back(dpi->count());
+            open.push_back(dlg.isVisible());
+        }
+        return dlg.result();
+    };
+    OnSystemSettingsCommand();
+    EXPECT_EQ(counts, (std::vector<int>{6, 6, 6}));
+    EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(ui_.TakeMessages().size(), 2u);  // "0" and "ｄｐｉ" refused
+    EXPECT_EQ(GetSystemSettings().printerDpi, 360);
+    EXPECT_EQ(platform::BinReader(Bytes("kesgrp.dat")).I16(18), 360);
+}
+
+TEST_F(SysDlgTest, PortsOutsideTheListsShowAsTheFirstPort) {
+    LeImage e(1032);
+    e.I16(28, 40);  // GPS port
+    e.I8(32, 7);    // camera resolution
+    e.I8(33, -1);   // terminal port
+    Write("kesgrp.dat", e.bytes());
+    LoadSystemSettings();
+    std::vector<int> shown;
+    ui_.modalHandler = [&](QDialog& dlg) {
+        for (int id : {1014, 1013, 1017})
+            if (auto* box = platform::FindControlAs<QComboBox>(&dlg, id)) shown.push_back(box->currentIndex());
+        Click(dlg, 1);
+        return dlg.result();
+    };
+    OnSystemSettingsCommand();
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 0}));
+    platform::BinReader r(Bytes("kesgrp.dat"));
+    EXPECT_EQ(r.I16(28), 0);
+    EXPECT_EQ(r.I8(32), 0);
+    EXPECT_EQ(r.I8(33), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh program directory, scripted user-interface seams and a default site, system
-// settings and site list for every settings test.
+// A fresh program directory, scripted user-interface seams and every area's state at its
+// start values (default site, site list and system settings) for every settings test; a
+// message box the test does not take fails it.
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/fakes.h"
+#include "tests/support/isolation.h"
 
 namespace settingstest {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public testsupport::IsolatedTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     std::string Path(const std::string& name) const { return dir_.File(name); }
     std::string Bytes(const std::string& name) const { return testsupport::ReadFileBytes(Path(name)); }
@@ -24,10 +24,8 @@ protected:
     }
     // CP932 bytes of a UTF-8 literal.
     static std::string Sj(const char* utf8);
-
-    testsupport::TempDir dir_;
-    testsupport::FakeUi ui_;
-    testsupport::FakeBridge bridge_;
+    // The error log as UTF-8 text.
+    std::string ErrorLog() const;
 };
 
 // An expected file image written field by field at the offsets of the format, independent of
@@ -59,8 +57,5 @@ public:
 private:
     std::string b_;
 };
-
-// The QApplication that the dialog tests need (offscreen), built once.
-void EnsureApplication();
 
 }  // namespace settingstest

@@ -167,27 +167,47 @@ TEST_F(SiteFileTest, LoadKeepsReservedBytesAndReadsEveryField) {
 }
 
 TEST_F(SiteFileTest, LoadResetsKpDirectionAndChecksIndexes) {
-    SiteRecord r = Fixture();
-    r.settings.kpDirection = 1;
-    LeImage e = Expected(r);
-    e.I16(46, 9);            // connection type
-    e.I16(4894 + 10, 12);    // terminal baud index
-    e.I8(4894 + 24 + 5, 40);  // page 1 panel 6
-    e.I8(4894 + 64 + 2, -5);  // page 1 trend 3
-    e.I8(4894 + 76 + 4, 30);  // screen 2 graph 2
-    e.I8(4894 + 76 + 5, 29);  // the wind pair is valid
-    Write("AB1_site.dat", e.bytes());
+    struct Case {
+        const char* what;
+        std::size_t offset;  // in the file
+        int width;           // bytes
+        int stored;
+        int expected;
+        int (*read)(const SiteRecord&);
+    };
+    const std::size_t s = 4894;
+    const Case cases[] = {
+        {"connection type 9", 46, 2, 9, kConnDirect, [](const SiteRecord& r) { return int(r.header.connectionType); }},
+        {"connection type 4", 46, 2, 4, 4, [](const SiteRecord& r) { return int(r.header.connectionType); }},
+        {"baud index 12", s + 10, 2, 12, 2, [](const SiteRecord& r) { return int(r.settings.loggerBaud); }},
+        {"baud index 9", s + 10, 2, 9, 2, [](const SiteRecord& r) { return int(r.settings.loggerBaud); }},
+        {"baud index 8", s + 10, 2, 8, 8, [](const SiteRecord& r) { return int(r.settings.loggerBaud); }},
+        {"baud index -1", s + 10, 2, -1, 2, [](const SiteRecord& r) { return int(r.settings.loggerBaud); }},
+        {"panel element 40", s + 24 + 5, 1, 40, DefaultMonitorLayout().panel[0][5],
+         [](const SiteRecord& r) { return int(r.settings.monitorLayout.panel[0][5]); }},
+        {"panel element 28", s + 24 + 5, 1, 28, DefaultMonitorLayout().panel[0][5],
+         [](const SiteRecord& r) { return int(r.settings.monitorLayout.panel[0][5]); }},
+        {"panel none", s + 24 + 5, 1, -1, -1, [](const SiteRecord& r) { return int(r.settings.monitorLayout.panel[0][5]); }},
+        {"panel none on page 4", s + 24 + 30, 1, -1, -1,
+         [](const SiteRecord& r) { return int(r.settings.monitorLayout.panel[3][0]); }},
+        {"trend -5", s + 64 + 2, 1, -5, 2, [](const SiteRecord& r) { return int(r.settings.monitorLayout.trend[0][2]); }},
+        {"trend none", s + 64 + 2, 1, -1, -1, [](const SiteRecord& r) { return int(r.settings.monitorLayout.trend[0][2]); }},
+        {"graph 30", s + 76 + 4, 1, 30, 4, [](const SiteRecord& r) { return int(r.settings.graphScreens.screen[1][1]); }},
+        {"graph none", s + 76 + 4, 1, -1, -1, [](const SiteRecord& r) { return int(r.settings.graphScreens.screen[1][1]); }},
+        {"the wind pair", s + 76 + 5, 1, 29, 29, [](const SiteRecord& r) { return int(r.settings.graphScreens.screen[1][2]); }},
+        {"kp direction", s + 114, 2, 1, 0, [](const SiteRecord& r) { return int(r.settings.kpDirection); }},
+    };
     UseSite(0, "AB1");
-
-    ASSERT_EQ(LoadSiteFile(), 0);
-    const SiteSettings& s = CurrentSite()->record.settings;
-    EXPECT_EQ(CurrentSite()->record.header.connectionType, kConnDirect);
-    EXPECT_EQ(s.loggerBaud, 2);
-    EXPECT_EQ(s.kpDirection, 0);
-    EXPECT_EQ(s.monitorLayout.panel[0][5], DefaultMonitorLayout().panel[0][5]);
-    EXPECT_EQ(s.monitorLayout.trend[0][2], 2);
-    EXPECT_EQ(s.graphScreens.screen[1][1], 4);
-    EXPECT_EQ(s.graphScreens.screen[1][2], 29);
+    for (const Case& c : cases) {
+        LeImage e = Expected(Fixture());
+        if (c.width == 2)
+            e.I16(c.offset, c.stored);
+        else
+            e.I8(c.offset, c.stored);
+        Write("AB1_site.dat", e.bytes());
+        ASSERT_EQ(LoadSiteFile(), 0) << c.what;
+        EXPECT_EQ(c.read(CurrentSite()->record), c.expected) << c.what;
+    }
 }
 
 TEST_F(SiteFileTest, OldLayoutIsConvertedAndSavedInTheCurrentLayout) {
@@ -203,9 +223,11 @@ TEST_F(SiteFileTest, OldLayoutIsConvertedAndSavedInTheCurrentLayout) {
         e.Text(b, 9, "P" + std::to_string(p));
         e.F64(b + 12, 2.0);
         e.I16(b + 28, 2);
+        e.I16(b + 36, 1000 + p);  // scale maximum
         e.I16(b + 40, 1);
         e.I16(b + 42, 9);  // input, replaced by the conversion
-        e.I16(b + 44, 3);
+        e.I16(b + 44, 3);  // daily conversion and measuring mode, replaced by the conversion
+        e.I16(b + 46, 1);
     }
     const std::size_t s = 78 + 26 * 172;
     e.I16(s + 0, 7);
@@ -235,12 +257,23 @@ TEST_F(SiteFileTest, OldLayoutIsConvertedAndSavedInTheCurrentLayout) {
     EXPECT_EQ(got.channels[5].name, Sj("積雪    "));
     EXPECT_EQ(got.channels[7].name, Sj("日射    "));
     EXPECT_EQ(got.channels[8].name, Sj("気圧    "));
-    EXPECT_EQ(got.channels[0].dayConv, 5);
-    EXPECT_EQ(got.channels[0].scaleMax, 360);
-    EXPECT_EQ(got.channels[4].dayConv, 2);
-    EXPECT_EQ(got.channels[11].dayConv, 6);
-    EXPECT_EQ(got.channels[20].dayConv, 1);
-    EXPECT_EQ(got.channels[20].input, 21);
+    // The terminal's fixed daily conversions and measuring modes (the file held 3 and 1).
+    struct Fixed {
+        int channel, dayConv, measMode, scaleMax;
+    };
+    const Fixed fixed[] = {
+        {0, 5, 1, 360},   {1, 1, 1, 1001}, {2, 1, 0, 1002}, {4, 2, 2, 1004},  {5, 1, 0, 625},
+        {6, 2, 2, 1005},  {7, 2, 2, 2},    {8, 1, 0, 1060}, {9, 5, 0, 360},   {10, 1, 0, 1008},
+        {11, 6, 0, 1009}, {20, 1, 0, 1018},
+    };
+    for (const Fixed& f : fixed) {
+        const ChannelRecord& c = got.channels[f.channel];
+        EXPECT_EQ(c.dayConv, f.dayConv) << "channel index " << f.channel;
+        EXPECT_EQ(c.measMode, f.measMode) << "channel index " << f.channel;
+        EXPECT_EQ(c.scaleMax, f.scaleMax) << "channel index " << f.channel;
+        EXPECT_EQ(c.input, f.channel + 1) << "channel index " << f.channel;
+        EXPECT_EQ(c.upperLimit, kMissing) << "channel index " << f.channel;
+    }
     EXPECT_EQ(got.settings.monitorLayout.panel, DefaultMonitorLayout().panel);
 
     ASSERT_EQ(SaveSiteFile(kSiteListFile), 0);
@@ -383,6 +416,9 @@ TEST(DataDirectory, SeparatorAndBlanks) {
     };
     const std::string hyo = platform::Utf8ToCp932("表");  // second byte 0x5C
     ASSERT_EQ(hyo[1], '\\');
+    const std::string kou = platform::Utf8ToCp932("纊"), taka = platform::Utf8ToCp932("髙"),
+                      saki = platform::Utf8ToCp932("﨑");
+    ASSERT_EQ(kou, "\xFA\x5C");
     const std::vector<Case> cases = {
         {"..\\data" + std::string(19, ' '), "..\\data\\"},
         {"C:\\x\\", "C:\\x\\"},
@@ -391,6 +427,12 @@ TEST(DataDirectory, SeparatorAndBlanks) {
         {std::string(120, ' '), "\\"},
         {"D:\\" + hyo + "   ", "D:\\" + hyo + "\\"},
         {"D:\\" + hyo + "\\", "D:\\" + hyo + "\\"},
+        // Lead bytes 0xF0 to 0xFC: 纊 is FA 5C, 髙 FB FC, a user-defined character F0 5C.
+        {"D:\\" + kou + "   ", "D:\\" + kou + "\\"},
+        {"D:\\" + kou + "\\", "D:\\" + kou + "\\"},
+        {"D:\\" + taka + kou, "D:\\" + taka + kou + "\\"},
+        {"D:\\\xF0\x5C", "D:\\\xF0\x5C\\"},
+        {"D:\\" + saki + "\\" + taka, "D:\\" + saki + "\\" + taka + "\\"},
     };
     for (const Case& c : cases) {
         SiteRecord r = DefaultSiteRecord();

@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <map>
 
 #include "platform/cp932.h"
+#include "platform/files.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
@@ -120,6 +122,60 @@ TEST_F(SystemSettingsTest, ZeroResolutionAndDaysLoadAsDefaultsWithoutRewriting) 
     EXPECT_EQ(s.securityOff, 0);
 }
 
+TEST_F(SystemSettingsTest, IndexesOutsideTheirListsLoadAsTheirDefaults) {
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        int width;  // bytes
+        int stored;
+        std::int16_t SystemSettings::* field16;
+        std::int8_t SystemSettings::* field8;
+        int expected;
+    };
+    const Case cases[] = {
+        {"GPS baud 8 is the last rate", 26, 2, 8, &SystemSettings::gpsBaud, nullptr, 8},
+        {"GPS baud 9", 26, 2, 9, &SystemSettings::gpsBaud, nullptr, 0},
+        {"GPS baud -1", 26, 2, -1, &SystemSettings::gpsBaud, nullptr, 0},
+        {"GPS port COM9", 28, 2, 8, &SystemSettings::gpsPort, nullptr, 8},
+        {"GPS port COM10", 28, 2, 9, &SystemSettings::gpsPort, nullptr, 0},
+        {"GPS port -1", 28, 2, -1, &SystemSettings::gpsPort, nullptr, 0},
+        {"terminal port COM9", 33, 1, 8, nullptr, &SystemSettings::loggerPort, 8},
+        {"terminal port 100", 33, 1, 100, nullptr, &SystemSettings::loggerPort, 0},
+        {"terminal port -1", 33, 1, -1, nullptr, &SystemSettings::loggerPort, 0},
+        {"camera 960x720", 32, 1, 3, nullptr, &SystemSettings::cameraRes, 3},
+        {"camera 4", 32, 1, 4, nullptr, &SystemSettings::cameraRes, 0},
+        {"camera -2", 32, 1, -2, nullptr, &SystemSettings::cameraRes, 0},
+    };
+    for (const Case& c : cases) {
+        LeImage e = Fixture();
+        if (c.width == 2)
+            e.I16(c.offset, c.stored);
+        else
+            e.I8(c.offset, c.stored);
+        Write("kesgrp.dat", e.bytes());
+        LoadSystemSettings();
+        const SystemSettings s = GetSystemSettings();
+        EXPECT_EQ(c.field16 ? s.*c.field16 : s.*c.field8, c.expected) << c.what;
+    }
+}
+
+TEST_F(SystemSettingsTest, AnUnreadableFileIsReportedAndKeptThisRun) {
+    const LeImage e = Fixture();
+    Write("kesgrp.dat", e.bytes());
+    platform::SetFileStepHook([](platform::FileStep step, const std::string& path) {
+        return step == platform::FileStep::Read && path.find("kesgrp.dat") != std::string::npos ? EIO : 0;
+    });
+    LoadSystemSettings();
+    platform::SetFileStepHook({});
+    EXPECT_EQ(GetSystemSettings().monthMode, 1);  // the defaults for this run
+    EXPECT_EQ(GetSystemSettings().loggerPort, 0);
+    EXPECT_EQ(ui_.TakeMessages(), (std::vector<std::string>{"システム設定ファイル(kesgrp.dat)を読み込めません。"
+                                                            "内容を守るため、今回の実行中はこのファイルに保存しません。"}));
+    EXPECT_NE(ErrorLog().find("kesgrp.dat 読込エラー: Input/output error"), std::string::npos) << ErrorLog();
+    EXPECT_EQ(SaveSystemSettings(), -1);
+    EXPECT_TRUE(Bytes("kesgrp.dat") == e.bytes());
+}
+
 TEST_F(SystemSettingsTest, BinaryFileServices) {
     std::string bytes = "keep";
     EXPECT_EQ(ReadBinaryFile("none.dat", bytes, 10, 1), -1);
@@ -131,6 +187,17 @@ TEST_F(SystemSettingsTest, BinaryFileServices) {
     EXPECT_EQ(ReadBinaryFile("two.dat", bytes, 10, 2), 0);
     EXPECT_EQ(bytes, "0123456789ABCDEFGHIJ");
     EXPECT_EQ(ReadBinaryFile("two.dat", bytes, 10, 3), 0);
+    // A file longer than the items asked for is read no further.
+    int reads = 0;
+    platform::SetFileStepHook([&](platform::FileStep step, const std::string&) {
+        reads += step == platform::FileStep::Read;
+        return 0;
+    });
+    Write("big.dat", std::string(1 << 20, 'b'));
+    EXPECT_EQ(ReadBinaryFile("big.dat", bytes, 1032, 1), 0);
+    EXPECT_EQ(bytes.size(), 1032u);
+    EXPECT_EQ(reads, 1);
+    platform::SetFileStepHook({});
 
     Write("kesata.dat", "old");
     ui_.PushOkCancel(false);

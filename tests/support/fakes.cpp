@@ -48,6 +48,12 @@ std::vector<std::string> FakeUi::Messages() const {
     std::lock_guard<std::mutex> lock(m_);
     return messages_;
 }
+std::vector<std::string> FakeUi::TakeMessages() {
+    std::lock_guard<std::mutex> lock(m_);
+    std::vector<std::string> taken;
+    taken.swap(messages_);
+    return taken;
+}
 std::vector<std::string> FakeUi::Questions() const {
     std::lock_guard<std::mutex> lock(m_);
     return questions_;
@@ -108,6 +114,12 @@ TempDir::~TempDir() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
+const char* FileStepName(platform::FileStep step) {
+    static const char* const kNames[] = {"Open", "Read",  "CreateTemp", "Write",     "Sync",
+                                         "Link", "Close", "Rename",     "SyncFolder"};
+    return kNames[static_cast<int>(step)];
+}
+
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
@@ -121,3 +133,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace testsupport
+
+namespace platform {
+void PrintTo(FileStep step, std::ostream* os) { *os << testsupport::FileStepName(step); }
+}  // namespace platform

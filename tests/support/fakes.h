@@ -4,9 +4,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace testsupport {
@@ -23,8 +25,13 @@ public:
     int AskYesNoCancel(const std::string& text) override;
     int RunModal(QDialog& dialog) override;
 
+    // The boxes shown so far (they stay recorded).
     std::vector<std::string> Messages() const;
+    // The boxes shown so far, which the test thereby expected: the fixture's check at the end
+    // of the test fails on every box left untaken.
+    std::vector<std::string> TakeMessages();
     std::vector<std::string> Questions() const;
+    // Forgets the boxes and questions.
     void ClearMessages();
     void PushOkCancel(bool ok);
     void PushYesNoCancel(int answer);
@@ -72,8 +79,16 @@ private:
     std::string path_;
 };
 
+// The name of a step of the file services, for test names and reports.
+const char* FileStepName(platform::FileStep step);
+
 // The bytes of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace testsupport
+
+namespace platform {
+// Parameterised tests over the steps print their names, not their bytes.
+void PrintTo(FileStep step, std::ostream* os);
+}  // namespace platform

@@ -344,6 +344,8 @@ struct DialCase {
     char method;
     bool announce;
 };
+// Test names and failure reports show the case, not its bytes (which hold a pointer).
+void PrintTo(const DialCase& c, std::ostream* os) { *os << c.dial << (c.announce ? ", announced" : ", asked"); }
 
 class ModemDialogue : public ScaledTime, public ::testing::WithParamInterface<DialCase> {};
 

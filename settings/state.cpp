@@ -1,0 +1,15 @@
+#include "settings/state.h"
+
+#include "settings/hooks.h"
+#include "settings/sitefile.h"
+
+namespace settings {
+
+void ResetSettingsState() {
+    SetSettingsHooks({});
+    detail::ResetSiteListState();
+    PublishSite(DefaultSiteRecord(), ElementRoles{});
+    detail::ResetSystemSettingsState();
+}
+
+}  // namespace settings

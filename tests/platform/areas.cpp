@@ -1,0 +1,5 @@
+// The resets of the fixtures' base for the areas this program links.
+#include "platform/state.h"
+#include "tests/support/isolation.h"
+
+void testsupport::ResetAreas() { platform::ResetPlatformState(); }
