@@ -247,14 +247,19 @@ TEST_F(ModemLinkTest, PulseDialAnsweredByTheTerminal) {
     EXPECT_TRUE(CarrierDrops());
 }
 
+// A read's end and the simulator's stamp of the next command can lie a few ms apart under load;
+// far less than one silent read (2000 ms), so the number of reads is still what is checked.
+constexpr long kStampSlackMs = 200;
+
 TEST_F(ModemLinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
     sim::TerminalSim& term = StartModem(2, false);
     EXPECT_EQ(comm::StartCommunication(config_), 0);
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDT0123456789\rCONNECT\r");
     EXPECT_EQ(term.DialMethod(), 'T');
-    // 22 silent reads of about 2 s each came before "CONNECT".
+    // 22 silent reads of about 2 s each came before "CONNECT". The simulator stamps what it
+    // receives on its own tick, so a little slack keeps the count exact without the boundary.
     std::vector<sim::LogEntry> log = term.Log();
-    EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDT0123456789")).count(), 3000 + 22 * 2000);
+    EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDT0123456789")).count(), 3000 + 22 * 2000 - kStampSlackMs);
 }
 
 TEST_F(ModemLinkTest, PulseDialWithoutAnAnswerAsksOnceMoreAndHangsUp) {
@@ -263,7 +268,7 @@ TEST_F(ModemLinkTest, PulseDialWithoutAnAnswerAsksOnceMoreAndHangsUp) {
     EXPECT_EQ(comm::StartCommunication(config_), -2);
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\rCONNECT\r" + kModemHangUp);
     std::vector<sim::LogEntry> log = term.Log();
-    EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDP0123456789")).count(), 3000 + 25 * 2000);
+    EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDP0123456789")).count(), 3000 + 25 * 2000 - kStampSlackMs);
     EXPECT_TRUE(ui_->Messages().empty());
     EXPECT_EQ(dialogs_, 1);
     EXPECT_TRUE(CarrierDrops());
