@@ -6,5 +6,7 @@
 namespace app {
 
 void WireAreas();
+// The monitor's part of it: its creation steps, the view's drawing hooks and the page commands.
+void WireMonitor();
 
 }  // namespace app
