@@ -5,6 +5,7 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
+#include "comm/derived.h"
 #include "comm/gps.h"
 #include "comm/link.h"
 #include "common/datetime.h"
@@ -76,6 +77,10 @@ void ChangeMonitorDisplayPage(int code) {
 void WireMonitor() {
     SetViewCreationStep("LoadMonitorSettings", [] { monitor::LoadMonitorSettings(); });
     SetViewCreationStep("ClearTrendBuffer", [] { store::ClearTrendBuffer(); });
+    // Every site load brings the alarm limits of "alm.dat" that the panels' frames show.
+    settings::SettingsHooks sh = settings::Hooks();
+    sh.loadAlarmLimits = [] { comm::LoadAlarmLimits(); };
+    settings::SetSettingsHooks(sh);
 
     ShellHooks& h = Hooks();
     h.gfxInit = common::GfxInit;

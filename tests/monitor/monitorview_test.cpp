@@ -14,11 +14,13 @@
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
 #include "app/wiring.h"
+#include "comm/derived.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "monitor/monitorpages.h"
 #include "monitor/monitorstate.h"
 #include "platform/clock.h"
+#include "settings/hooks.h"
 #include "store/liverecord.h"
 #include "tests/monitor/monitortest.h"
 
@@ -50,6 +52,7 @@ protected:
         app::Hooks() = app::ShellHooks{};
         app::Commands() = app::CommandTable{};
         app::ResetViewCreationSteps();
+        settings::SetSettingsHooks({});
         platform::SetClock(nullptr);
         MonitorFixture::TearDown();
     }
@@ -106,6 +109,21 @@ TEST_F(MonitorView, ValuesOnlyRepaintAfterARecord) {
     EXPECT_EQ(ReadDigits(PanelX(1), PanelY(0)), "  -4.5");
     EXPECT_NE(At(label.left(), label.top()), qRgb(0, 255, 0));
     EXPECT_TRUE(Is(4, 4, 13));
+}
+
+TEST_F(MonitorView, SiteLoadBringsTheAlarmLimits) {
+    // Channel 2, one decimal (tenths in the file): above 30.0.
+    std::string alm(comm::kAlarmFileBytes, '\0');
+    alm[comm::kAlarmHeaderBytes + 64] = 1;
+    alm[comm::kAlarmHeaderBytes + 68] = static_cast<char>(300 & 0xFF);
+    alm[comm::kAlarmHeaderBytes + 69] = static_cast<char>(300 >> 8);
+    testsupport::WriteFileBytes(dir.File("alm.dat"), alm);
+    settings::CallHook(settings::Hooks().loadAlarmLimits);
+    view->resize(624, 312);
+    common::SetDisplay(common::kModeMonitor);
+    SetLive({{2, 30.5}});
+    Repaint(true);
+    EXPECT_TRUE(Is(PanelX(1) + 2, PanelY(0) + 24, 10));
 }
 
 TEST_F(MonitorView, GridShowsTheFourPages) {
