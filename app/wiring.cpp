@@ -1,17 +1,25 @@
 #include "app/wiring.h"
 
+#include "app/CMainFrame.h"
+#include "app/CZelApp.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
+#include "comm/derived.h"
 #include "comm/gps.h"
 #include "comm/link.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
+#include "common/drawinglayer.h"
+#include "common/messages.h"
+#include "monitor/monitorpages.h"
+#include "monitor/monitorstate.h"
 #include "settings/commands.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 #include "settings/syssettings.h"
+#include "store/liverecord.h"
 
 namespace app {
 namespace {
@@ -21,6 +29,8 @@ constexpr int kCmdSiteSelect = 32771;
 constexpr int kCmdConnect = 32776;     // F1
 constexpr int kCmdDisconnect = 32777;  // F4
 constexpr int kCmdSystemSettings = 32814;
+constexpr int kCmdNextPage = 32795;  // Page Down, 次ﾍﾟｰｼﾞ
+constexpr int kCmdPrevPage = 32797;  // Page Up, 前ﾍﾟｰｼﾞ
 
 // The link takes the current site's line and the system's ports at every connect, so an edit
 // of either is in force for the next call.
@@ -52,9 +62,43 @@ bool Gate(const char* flag) {
     return !check || check(flag);
 }
 
+// The page commands in the monitor display; on a change the frame lays out and draws again.
+void ChangeMonitorDisplayPage(int code) {
+    common::RefreshWithDummyDialog();
+    common::DisplayState& d = common::Display();
+    const int mode = d.displayMode.load();
+    if (mode != common::kModeMonitor && mode != common::kModeMonitorValues) return;
+    if (monitor::ChangeMonitorPage(code) != 0) return;
+    common::RaiseRequest(d.redrawRequest);
+    common::RaiseRequest(d.relayoutRequest);
+    if (CZelApp* app = CZelApp::Instance(); app && app->frame()) app->frame()->ApplyDisplayLayout();
+}
+
 }  // namespace
 
+void WireMonitor() {
+    SetViewCreationStep("LoadMonitorSettings", [] { monitor::LoadMonitorSettings(); });
+    SetViewCreationStep("ClearTrendBuffer", [] { store::ClearTrendBuffer(); });
+    // Every site load brings the alarm limits of "alm.dat" that the panels' frames show.
+    settings::SettingsHooks sh = settings::Hooks();
+    sh.loadAlarmLimits = [] { comm::LoadAlarmLimits(); };
+    settings::SetSettingsHooks(sh);
+
+    ShellHooks& h = Hooks();
+    h.gfxInit = common::GfxInit;
+    h.gfxEnd = common::GfxEnd;
+    h.setPaletteColor = common::GfxSetPaletteColor;
+    h.monitorPage = monitor::CurrentMonitorPage;
+    h.drawMonitorPage = monitor::DrawMonitorPage;
+    h.updateMonitorPage = monitor::UpdateMonitorPage;
+
+    CommandTable& t = Commands();
+    t.SetHandler(kCmdNextPage, [] { ChangeMonitorDisplayPage(monitor::kPageForward); }, [] { return !Playback(); });
+    t.SetHandler(kCmdPrevPage, [] { ChangeMonitorDisplayPage(monitor::kPageBack); }, [] { return !Playback(); });
+}
+
 void WireAreas() {
+    WireMonitor();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

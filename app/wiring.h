@@ -6,5 +6,8 @@
 namespace app {
 
 void WireAreas();
+// The monitor's part of it: its creation steps, the alarm limits of every site load, the view's
+// drawing hooks and the page commands.
+void WireMonitor();
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "comm/gps.h"
 #include "common/errorlog.h"
+#include "common/formatting.h"
 #include "common/messages.h"
 #include "platform/binimage.h"
 #include "platform/cp932.h"
@@ -18,7 +19,6 @@
 #include "settings/siterecord.h"
 #include "store/conversions.h"
 #include "store/guarded.h"
-#include "store/valueformat.h"
 
 namespace comm {
 namespace {
@@ -66,7 +66,7 @@ public:
     }
     bool Double(double& out) {
         char* end = nullptr;
-        out = store::StrToDoubleC(p_, &end);
+        out = common::StrToDoubleC(p_, &end);
         if (end == p_ || !std::isfinite(out)) return false;
         p_ = end;
         return true;

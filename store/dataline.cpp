@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/datetime.h"
-#include "store/valueformat.h"
+#include "common/formatting.h"
 
 namespace store {
 namespace {
@@ -25,7 +25,7 @@ double FiniteOrMissing(double v) { return std::isfinite(v) ? v : kMissing; }
 // A terminal field: missing when empty or ending in a blank.
 double FieldValue(std::string_view field) {
     if (field.empty() || field.back() == ' ') return kMissing;
-    return FiniteOrMissing(ParseNumber(field));
+    return FiniteOrMissing(common::ParseNumber(field));
 }
 
 // A data file field: direction names are read as well.
@@ -34,7 +34,7 @@ double FileFieldValue(std::string_view field) {
     const char last = field.back();
     if (last == 'N' || last == 'E' || last == 'S' || last == 'W' || last == 'C')
         return DirectionCodeToDegrees(ParseWindDirectionName(field));
-    return FiniteOrMissing(ParseNumber(field));
+    return FiniteOrMissing(common::ParseNumber(field));
 }
 
 struct ColumnFormat {
@@ -218,13 +218,6 @@ int DirectionCodeToDegrees(double code) {
     if (!(code >= 1 && code <= 16)) return static_cast<int>(kMissing);
     const int d = static_cast<int>(code * 22.5 + 0.5);
     return d == 360 ? 0 : d;
-}
-
-int DegreesToDirectionCode(double degrees) {
-    if (!(degrees >= 0 && degrees <= 360)) return static_cast<int>(kMissing);
-    const int t = static_cast<int>(degrees / 11.25);
-    const int code = (t + 1) / 2;
-    return code == 0 ? 16 : code;
 }
 
 int ParseWindDirectionName(std::string_view text) {

@@ -91,10 +91,9 @@ ParsedRecord ParseRecord(std::string_view line, int channels, bool map, const se
 int SourceColumn(const settings::SiteRecord& site, int channel, bool map);
 int TargetColumn(const settings::SiteRecord& site, int channel);
 
-// 16-point directions. 1..16 -> whole degrees (16 -> 0), else kMissing.
+// 16-point directions. 1..16 -> whole degrees (16 -> 0), else kMissing. The way back from
+// degrees to a code is common::DegreesToDirectionCode.
 int DirectionCodeToDegrees(double code);
-// 0..360 degrees -> code 1..16 (north 16), else kMissing.
-int DegreesToDirectionCode(double degrees);
 // The code of a direction name by its last three characters ("NNE" 1 .. "  N" 16, "  C" 17);
 // 18 for anything else.
 int ParseWindDirectionName(std::string_view text);

@@ -12,6 +12,7 @@
 #include "comm/derived.h"
 #include "comm/recordapply.h"
 #include "common/displaystate.h"
+#include "common/formatting.h"
 #include "settings/sitefile.h"
 #include "store/conversions.h"
 #include "store/dataline.h"
@@ -39,7 +40,7 @@ void ExerciseValues(const store::ChannelValues& v, const settings::SiteRecord& s
             const std::string column = store::FormatHourlyColumn(static_cast<float>(v[i]), static_cast<int>(i));
             Check(column.back() == ',' && column.size() == store::FormatHourlyColumn(0.0f, static_cast<int>(i)).size());
         }
-        (void)store::DegreesToDirectionCode(v[i]);
+        (void)common::DegreesToDirectionCode(v[i]);
         (void)store::DirectionCodeToDegrees(v[i]);
     }
 }
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ExerciseValues(r.values, site);
     }
     (void)store::TrendColumnOf(line);
-    (void)store::ParseNumber(line);
+    (void)common::ParseNumber(line);
     (void)store::ParseWindDirectionName(line);
     (void)store::IsRecordLine(line);
     const auto spans = store::DataFileFieldSpans(line);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/datetime.h"
+#include "common/formatting.h"
 #include "settings/siterecord.h"
 #include "store/dataline.h"
 
@@ -269,7 +270,7 @@ TEST(DataLineDirections, SixteenPoints) {
     const std::pair<double, int> toCode[] = {{0, 16},       {11.24, 16}, {11.25, 1},  {33.74, 1},   {33.75, 2},
                                              {180, 8},      {348.74, 15}, {348.75, 16}, {360, 16},  {360.5, -32767},
                                              {-0.1, -32767}, {kMissing, -32767}};
-    for (auto [deg, code] : toCode) EXPECT_EQ(store::DegreesToDirectionCode(deg), code) << deg;
+    for (auto [deg, code] : toCode) EXPECT_EQ(common::DegreesToDirectionCode(deg), code) << deg;
     const std::pair<double, int> toDeg[] = {{1, 23},  {2, 45},  {3, 68},         {4, 90},         {8, 180},
                                             {15, 338}, {16, 0}, {0.5, -32767}, {17, -32767}, {kMissing, -32767}};
     for (auto [code, deg] : toDeg) EXPECT_EQ(store::DirectionCodeToDegrees(code), deg) << code;
