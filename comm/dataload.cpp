@@ -35,7 +35,7 @@ int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, KpState
     return 0;
 }
 
-void DeriveLoadedRecords(std::vector<store::DataRecord>& records, const settings::SiteState& site,
+void DeriveLoadedRecords(store::RecordVector& records, const settings::SiteState& site,
                          const ConversionTables& tables, KpState& kp, const store::KpLandmarks& marks) {
     const bool hasKp = HasKpChannel(site.record, site.roles);
     const std::size_t kpChannel = static_cast<std::size_t>(site.roles.kp);

@@ -42,7 +42,7 @@ int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, KpState
 // is stretched so that it runs from one landmark's KP to the next's. Records before the first
 // landmark keep their derived KP; after the last one the last factor goes on. A site without
 // a KP channel gets no correction. kp ends as reached at the last record.
-void DeriveLoadedRecords(std::vector<store::DataRecord>& records, const settings::SiteState& site,
+void DeriveLoadedRecords(store::RecordVector& records, const settings::SiteState& site,
                          const ConversionTables& tables, KpState& kp, const store::KpLandmarks& marks);
 
 // The post-processing of the table in use: its marker file (the path with "kp" for its last

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/files.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/conversions.h"
@@ -31,6 +30,9 @@ double FileFieldValue(std::string_view field) {
         }
     }
 }
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool RecordTime(std::string_view line, common::DateTimeRecord& t) {
     return ParseRecordTime(line, t) && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 24;
@@ -82,41 +84,69 @@ bool LinePieces::Next(LinePiece& piece) {
 
 // --- fields ---------------------------------------------------------------------------------------
 
-double ParseFieldNumber(std::string_view field) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+namespace {
+
+// A field scanned up to its end (a comma, CR, LF or NUL, or the limit), with the value of a
+// plain decimal read on the way: [sign]digits[.digits] with blanks anywhere, at most 19
+// characters besides the blanks (what ParseNumber reads), the digits exact in a double.
+struct FieldScan {
+    const char* end;
+    bool plain;
+    double value;
+};
+
+FieldScan ScanField(const char* p, const char* limit) {
     std::uint64_t mantissa = 0;
     int kept = 0, fraction = 0;
-    bool negative = false, digits = false, point = false;
-    for (const char c : field) {
-        if (c == ' ') continue;
-        // ParseNumber reads at most 19 characters, and a NUL ends its text.
-        if (++kept > 19 || c == '\0') return ParseNumber(field);
-        if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+    bool negative = false, digits = false, point = false, plain = true;
+    for (; p < limit; ++p) {
+        const char c = *p;
+        if (c == ',' || c == '\r' || c == '\n' || c == '\0') break;
+        const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
             digits = true;
             fraction += point;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if ((c == '-' || c == '+') && kept == 1) {
-            negative = c == '-';
-        } else {
-            return ParseNumber(field);
+            ++kept;
+        } else if (c != ' ') {
+            if (c == '.' && !point)
+                point = true;
+            else if ((c == '-' || c == '+') && kept == 0)
+                negative = c == '-';
+            else
+                plain = false;
+            ++kept;
         }
     }
+    plain = plain && digits && kept <= 19 && mantissa <= (std::uint64_t{1} << 53);
+    if (!plain) return {p, false, 0.0};
     // An exact integer divided by an exact power of ten is rounded once, as strtod rounds.
-    if (!digits || mantissa > (std::uint64_t{1} << 53)) return ParseNumber(field);
     double v = static_cast<double>(mantissa);
     if (fraction) v /= kPow10[fraction];
-    return negative ? -v : v;
+    return {p, true, negative ? -v : v};
+}
+
+}  // namespace
+
+double ParseFieldNumber(std::string_view field) {
+    const FieldScan scan = ScanField(field.data(), field.data() + field.size());
+    return scan.plain && scan.end == field.data() + field.size() ? scan.value : ParseNumber(field);
 }
 
 void ReadRecordFields(std::string_view line, ChannelValues& raw) {
     raw.fill(kMissing);
-    const auto spans = DataFileFieldSpans(line);
-    for (std::size_t j = 0; j < spans.size(); ++j) {
-        if (spans[j].begin == std::string_view::npos) break;
-        raw[j] = FileFieldValue(line.substr(spans[j].begin, spans[j].end - spans[j].begin));
+    const std::size_t comma = line.find(',', IsCurrentForm(line) ? 19 : 17);
+    if (comma == std::string_view::npos) return;
+    const char* p = line.data() + comma + 1;
+    const char* const end = line.data() + line.size();
+    for (std::size_t j = 0; j < kChannels; ++j) {
+        const char* const field = p;
+        const FieldScan scan = ScanField(p, end - p > static_cast<std::ptrdiff_t>(kFieldMax) ? p + kFieldMax : end);
+        p = scan.end;
+        const std::string_view text(field, static_cast<std::size_t>(p - field));
+        raw[j] = scan.plain && text.back() != ' ' ? scan.value : FileFieldValue(text);
+        if (p == end || *p != ',') break;
+        ++p;
     }
 }
 
@@ -167,11 +197,6 @@ LoadStatus LoadDataText(std::string_view text, const settings::SiteRecord& site,
 
     // The lines and times first, in order: they alone decide which lines are records.
     std::vector<std::string_view> lines;
-    {
-        std::size_t estimate = text.size() / 64 + 16;
-        lines.reserve(estimate);
-        table.records.reserve(estimate);
-    }
     LinePieces pieces(text);
     LinePiece piece;
     bool started = false, refused = false;
@@ -188,6 +213,12 @@ LoadStatus LoadDataText(std::string_view text, const settings::SiteRecord& site,
             if (!started) continue;
             refused = true;
             break;
+        }
+        if (!started) {
+            // Record lines are all of a length: the first one tells how many the text holds.
+            const std::size_t estimate = text.size() / (piece.text.size() + 1) + 16;
+            lines.reserve(estimate);
+            table.records.reserve(estimate);
         }
         started = true;
         lines.push_back(piece.text);
@@ -224,12 +255,12 @@ LoadStatus LoadDataText(std::string_view text, const settings::SiteRecord& site,
 
 LoadStatus LoadRecordFile(const std::string& path, const settings::SiteRecord& site, RecordTable& table,
                           const LoadControl& control) {
-    std::string text;
-    if (!platform::ReadWholeFile(path, text)) {
+    FileBytes bytes;
+    if (!bytes.Read(path)) {
         table = RecordTable{};
         return control.Cancelled() ? LoadStatus::Cancelled : LoadStatus::Failed;
     }
-    const LoadStatus status = LoadDataText(text, site, table, control);
+    const LoadStatus status = LoadDataText(bytes.View(), site, table, control);
     if (status == LoadStatus::Loaded) table.path = path;
     return status;
 }

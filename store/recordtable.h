@@ -14,6 +14,7 @@
 
 #include "common/datetime.h"
 #include "store/dataline.h"
+#include "store/largeblock.h"
 
 namespace settings {
 struct SiteRecord;
@@ -26,8 +27,11 @@ struct DataRecord {
     ChannelValues values{};       // converted values, kMissing when missing
 };
 
+// The growable block of records (a day of seconds is some 20 MB).
+using RecordVector = std::vector<DataRecord, LargeBlockAllocator<DataRecord>>;
+
 struct RecordTable {
-    std::vector<DataRecord> records;  // index 0..count()-1
+    RecordVector records;  // index 0..count()-1
     std::string path;                 // the file that passed the spacing test; empty otherwise
     int count() const { return static_cast<int>(records.size()); }
 };
