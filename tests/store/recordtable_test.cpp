@@ -124,7 +124,8 @@ TEST_F(RecordTableTest, OverLongLinesComeInPiecesAndTheRestIsRefused) {
     // Before the first record an over-long header is skipped, pieces and all.
     EXPECT_EQ(Load({std::string(600, 'x'), rec[0], rec[1], rec[2]}, table), LoadStatus::Loaded);
 
-    store::LinePieces pieces(std::string(300, 'a') + "\r\nbc\n\nd");
+    const std::string text = std::string(300, 'a') + "\r\nbc\n\nd";
+    store::LinePieces pieces(text);
     std::vector<std::pair<std::size_t, bool>> seen;
     for (store::LinePiece p; pieces.Next(p);) seen.emplace_back(p.text.size(), p.continuation);
     EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, bool>>{{255, false}, {45, true}, {2, false}, {0, false}, {1, false}}));
