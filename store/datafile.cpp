@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "common/messages.h"
@@ -63,13 +64,18 @@ LoadStatus RunLoad(const std::string& title, const std::function<LoadStatus(cons
     LoadControl control{&cancel, [&percent](int p) { percent.store(p, std::memory_order_relaxed); }};
     if (!OnEventLoopThread()) return work(control);
 
-    g_running = true;
     std::atomic<bool> done{false};
     LoadStatus result = LoadStatus::Failed;
-    std::thread worker([&] {
-        result = work(control);
-        done.store(true);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            result = work(control);
+            done.store(true);
+        });
+    } catch (const std::system_error&) {
+        return work(control);  // no thread to be had: the load runs here, the window waits
+    }
+    g_running = true;
     LoadProgress* progress = g_progress;
     if (progress) progress->Open(title);
     int shown = -1;

@@ -12,9 +12,11 @@
 
 namespace store {
 
-// The progress window of a long load. The application installs its progress dialog here; a
-// load without one shows only what its caller shows (the message window) and cannot be
-// cancelled. All calls come on the user-interface thread.
+// The progress window of a load. The application installs its progress dialog here; a load
+// without one shows only what its caller shows (the message window) and cannot be cancelled.
+// Open comes at the start of every load that runs off the user-interface thread, so the
+// window should show itself only once a load lasts (as a minimum duration does). All calls
+// come on the user-interface thread.
 class LoadProgress {
 public:
     virtual ~LoadProgress() = default;
@@ -35,8 +37,8 @@ void SetDataFileHooks(DataFileHooks hooks);
 const DataFileHooks& GetDataFileHooks();
 
 // Runs work off the user-interface thread and waits for it there with the window painting,
-// the progress shown after the first moments and Cancel passed on through the control; on
-// any other thread, or without an event loop, work runs at once. A Cancel pressed while the
+// the progress window told the percentage and Cancel passed on through the control; on any
+// other thread, or without an event loop, work runs at once. A Cancel pressed while the
 // work finished still counts: the result is Cancelled.
 LoadStatus RunLoad(const std::string& title, const std::function<LoadStatus(const LoadControl&)>& work);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "settings/sitefile.h"
@@ -243,7 +244,14 @@ LoadStatus LoadDataText(std::string_view text, const settings::SiteRecord& site,
         }
     };
     std::vector<std::thread> helpers;
-    for (unsigned k = 1; k < WorkerCount(n); ++k) helpers.emplace_back(work, false);
+    for (unsigned k = 1; k < WorkerCount(n); ++k) {
+        // Without another thread the caller's does the rest.
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work(true);
     for (std::thread& h : helpers) h.join();
     if (stop.load() || control.Cancelled()) return LoadStatus::Cancelled;
