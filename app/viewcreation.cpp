@@ -3,10 +3,15 @@
 #include <cstdio>
 
 #include "app/shellhooks.h"
+#include "comm/dataload.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "settings/sitefile.h"
+#include "settings/siterecord.h"
+#include "settings/syssettings.h"
+#include "store/datafile.h"
 
 namespace app {
 namespace {
@@ -73,14 +78,19 @@ std::array<std::string, 2> StartupMonthFileNames(const common::DateTimeRecord& n
 
 void LoadStartupMonthData() {
     ShellHooks& h = Hooks();
-    if (!h.loadDataFile) return;
+    // The month loader fills slot 0 of the month table and the record table; a shell hook
+    // (tests, another loader) takes its place when set.
+    const std::function<int(const std::string&, int)> load =
+        h.loadDataFile ? h.loadDataFile : [](const std::string& path, int flag) { return int{store::LoadMonthDataFile(path, flag)}; };
+    const std::function<void(int)> finish = h.finishDataLoad ? h.finishDataLoad : [](int flag) { comm::FinishDataLoad(flag); };
     common::DateTimeRecord now;
     common::GetNowRecord(now);
-    const int mode = h.monthMode ? h.monthMode() : 1;
-    const std::string dir = h.dataDirectory ? h.dataDirectory() : std::string();
+    const int mode = h.monthMode ? h.monthMode() : settings::GetSystemSettings().monthMode;
+    const std::string dir =
+        h.dataDirectory ? h.dataDirectory() : settings::DataDirectoryPath(settings::CurrentSite()->record);
     for (const std::string& name : StartupMonthFileNames(now, mode, dir)) {
-        if (h.loadDataFile(name, 1) == 0) {
-            if (h.finishDataLoad) h.finishDataLoad(1);
+        if (load(name, 1) == 0) {
+            finish(1);
             return;
         }
     }

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t knobs = data[0];
     const std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    settings::SiteRecord site = (knobs & 0x10) ? fuzzsite::ScrambledSite(data + 1, size - 1) : fuzzsite::NamedSite();
-    site.settings.directColumns = static_cast<std::int16_t>(knobs & 1);
+    settings::SiteRecord site = fuzzsite::SiteFromKnobs(knobs, data + 1, size - 1);
     site.settings.kpDirection = static_cast<std::int16_t>((knobs >> 5) & 1);
     const bool map = (knobs & 2) != 0;
 

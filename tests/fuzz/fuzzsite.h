@@ -30,4 +30,12 @@ inline settings::SiteRecord ScrambledSite(const std::uint8_t* knobs, std::size_t
     return rec;
 }
 
+// The site a program's option byte picks: bit 4 the scrambled site (from the bytes that
+// follow), else the named one; bit 0 directColumns.
+inline settings::SiteRecord SiteFromKnobs(std::uint8_t knobs, const std::uint8_t* rest, std::size_t n) {
+    settings::SiteRecord site = (knobs & 0x10) ? ScrambledSite(rest, n) : NamedSite();
+    site.settings.directColumns = static_cast<std::int16_t>(knobs & 1);
+    return site;
+}
+
 }  // namespace fuzzsite

@@ -1,0 +1,14 @@
+#pragma once
+// The file chooser of the open-data-file command, run modally through the user-interface seam
+// (tests answer it with a scripted handler).
+
+#include <optional>
+#include <string>
+
+namespace comm {
+
+// The data file the user chose, starting in initialFolder and listing "*.DAT *.dat"; nothing
+// when the dialog was cancelled.
+std::optional<std::string> ChooseDataFile(const std::string& initialFolder);
+
+}  // namespace comm

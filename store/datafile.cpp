@@ -1,0 +1,169 @@
+#include "store/datafile.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "common/messages.h"
+#include "platform/files.h"
+#include "platform/ui_qt.h"
+#include "settings/sitefile.h"
+#include "settings/siterecord.h"
+#include "settings/syssettings.h"
+#include "store/kpmarkers.h"
+#include "store/monthtable.h"
+#include "store/receivedlines.h"
+
+namespace store {
+namespace {
+
+const char* const kLoadTitle = "ファイル読み取り中";
+
+LoadProgress* g_progress = nullptr;
+DataFileHooks g_hooks;
+std::atomic<bool> g_running{false};
+bool g_lastCancelled = false;
+
+bool OnEventLoopThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Every load starts from an empty table, no month lines and an unfilled data list.
+void ResetForLoad() {
+    SetMonthLineCount(0);
+    if (g_hooks.clearDataList) g_hooks.clearDataList();
+}
+
+// A month file named by the merge ("YYMM.DAT") may have come from elsewhere as "yymm.dat".
+std::string FindMonthFile(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::optional<std::string> found = platform::FindFileNoCase(folder, path.substr(slash + 1));
+    return found ? *found : path;
+}
+
+}  // namespace
+
+void SetLoadProgress(LoadProgress* progress) { g_progress = progress; }
+
+void SetDataFileHooks(DataFileHooks hooks) { g_hooks = std::move(hooks); }
+
+const DataFileHooks& GetDataFileHooks() { return g_hooks; }
+
+bool DataLoadRunning() { return g_running.load(); }
+
+LoadStatus RunLoad(const std::string& title, const std::function<LoadStatus(const LoadControl&)>& work) {
+    std::atomic<bool> cancel{false};
+    std::atomic<int> percent{0};
+    LoadControl control{&cancel, [&percent](int p) { percent.store(p, std::memory_order_relaxed); }};
+    if (!OnEventLoopThread()) return work(control);
+
+    std::atomic<bool> done{false};
+    LoadStatus result = LoadStatus::Failed;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            result = work(control);
+            done.store(true);
+        });
+    } catch (const std::system_error&) {
+        return work(control);  // no thread to be had: the load runs here, the window waits
+    }
+    g_running = true;
+    LoadProgress* progress = g_progress;
+    if (progress) progress->Open(title);
+    int shown = -1;
+    while (!done.load()) {
+        platform::WaitWithEvents([&] { return done.load(); }, std::chrono::milliseconds(50));
+        if (!progress) continue;
+        if (const int p = percent.load(std::memory_order_relaxed); p != shown) progress->SetPercent(shown = p);
+        if (progress->Cancelled()) cancel = true;
+    }
+    worker.join();
+    if (progress) {
+        if (progress->Cancelled()) cancel = true;
+        progress->Close();
+    }
+    g_running = false;
+    return cancel.load() ? LoadStatus::Cancelled : result;
+}
+
+bool LastLoadCancelled() { return g_lastCancelled; }
+
+short LoadDataFile(const std::string& path, int /*flag*/) {
+    g_lastCancelled = false;
+    if (DataLoadRunning()) return -1;
+    const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
+    RecordTable table;
+    const LoadStatus status =
+        RunLoad(kLoadTitle, [&](const LoadControl& c) { return LoadRecordFile(path, site->record, table, c); });
+    if (status == LoadStatus::Cancelled) {
+        g_lastCancelled = true;
+        return -1;
+    }
+    ResetForLoad();
+    InstallRecordTable(std::move(table));
+    return status == LoadStatus::Loaded ? 0 : -1;
+}
+
+short LoadMonthDataFile(const std::string& requested, int /*flag*/) {
+    g_lastCancelled = false;
+    if (DataLoadRunning()) return -1;
+    const std::string path = FindMonthFile(requested);
+    const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
+    const int snowChannel = settings::SnowChannel();
+    const std::int16_t keepSmallSnow = site->record.settings.keepSmallSnow;
+
+    auto slot = std::make_unique<MonthSlot>();
+    RecordTable table;
+    MonthFillResult fill;
+    bool read = false;
+    const LoadStatus status = RunLoad(kLoadTitle, [&](const LoadControl& c) {
+        std::string text;
+        if (!platform::ReadWholeFile(path, text)) return LoadStatus::Failed;
+        read = true;
+        fill = FillMonthSlot(text, site->record, *slot, &table, c);
+        if (fill.cancelled) return LoadStatus::Cancelled;
+        ZeroSmallSnowInSlot(*slot, snowChannel, keepSmallSnow);
+        return !fill.refused && fill.stored > 0 ? LoadStatus::Loaded : LoadStatus::Failed;
+    });
+    if (status == LoadStatus::Cancelled) {
+        g_lastCancelled = true;
+        return -1;
+    }
+    ResetForLoad();
+    // A file that could not be read leaves slot 0 as it was; its line count is 0 all the same.
+    if (read) InstallMonthSlot(0, *slot);
+    SelectCurrentMonthSlot();
+    if (status == LoadStatus::Loaded) {
+        table.path = path;
+        SetMonthLineCount(fill.stored);
+    }
+    InstallRecordTable(std::move(table));
+    InstallMonthTableAccess();
+    return status == LoadStatus::Loaded ? 0 : -1;
+}
+
+void UnloadDataFile() {
+    InstallRecordTable(RecordTable{});
+    SetMonthLineCount(0);
+}
+
+void ResetDataStores() {
+    InstallRecordTable(RecordTable{});
+    ResetMonthTable();
+    ResetReceivedLines();
+    ResetKpLandmarks();
+    g_hooks = {};
+    g_progress = nullptr;
+    g_lastCancelled = false;
+    common::SetMonthTableAccess({});
+}
+
+}  // namespace store
