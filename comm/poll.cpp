@@ -119,7 +119,12 @@ void PollThreadProc() {
             break;
         }
         const std::string line(buf);
-        if (!line.empty() && line[0] == '?') continue;
+        // The terminal's notices are read over; a terminal that sends nothing else still lets
+        // the cycle end.
+        if (!line.empty() && line[0] == '?') {
+            if (platform::GetClock().Now() - asked >= kSameRecordLimit) break;
+            continue;
+        }
         const std::size_t at = SecondsDigitAt(line);
         if (at == std::string::npos) {
             LoseLine(kPollBadStamp);

@@ -20,7 +20,8 @@ constexpr const char* kPollNoReply = "通信障害(TEST受信待ち)  エラー"
 constexpr const char* kPollBadStamp = "通信障害(TEST受信文字)  エラー";
 constexpr const char* kPollBadLength = "通信障害(TEST受信文字列長)  エラー";
 // A terminal that keeps answering with the record of one second (its clock stands): the cycle
-// gives up after kSameRecordLimit and the next tick asks again.
+// gives up after kSameRecordLimit and the next tick asks again. (So does a cycle that meets
+// nothing but the terminal's notices, without a log entry.)
 constexpr const char* kPollStaleRecord = "通信障害(TEST受信時刻)  エラー";
 // The continuous-output terminal stopped sending records (or sent no record line).
 constexpr const char* kContinuousLost = "通信障害(連続出力受信)  エラー";

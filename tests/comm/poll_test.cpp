@@ -362,45 +362,86 @@ TEST_F(PollTest, SuspendPollingHandsTheLineToACommandAndBack) {
     EXPECT_EQ(ErrorLog(), "");
 }
 
+// A terminal played on a pseudo-terminal: "READY" to "CONNECT", and to the n-th "TEST" the n-th
+// reply of a script (the last one again once the script is used up).
+class ScriptedTerminal {
+public:
+    ScriptedTerminal(testsupport::PtyPeer& peer, std::vector<std::string> replies)
+        : peer_(peer), replies_(std::move(replies)), thread_([this] { Run(); }) {}
+    ~ScriptedTerminal() {
+        stop_ = true;
+        thread_.join();
+    }
+    int Tests() const { return tests_.load(); }
+
+private:
+    void Run() {
+        std::string heard;
+        while (!stop_) {
+            heard += peer_.ReadQuiet(std::chrono::milliseconds(2));
+            for (std::size_t cr; (cr = heard.find('\r')) != std::string::npos; heard.erase(0, cr + 1)) {
+                const std::string cmd = heard.substr(0, cr);
+                if (cmd == "CONNECT") peer_.Write("READY\r\n");
+                if (cmd == "TEST") {
+                    const std::size_t n = static_cast<std::size_t>(tests_++);
+                    peer_.Write(replies_[std::min(n, replies_.size() - 1)]);
+                }
+            }
+        }
+    }
+    testsupport::PtyPeer& peer_;
+    std::vector<std::string> replies_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> tests_{0};
+    std::thread thread_;
+};
+
+std::string LineAt(int second) {
+    const std::vector<double> values(28, 1.0);
+    return sim::FormatTerminalLine(28, {2009, 1, 5, 10, 20, static_cast<std::int16_t>(second)}, values.data());
+}
+
+TEST_F(PollTest, TheSameSecondIsAskedForAgainAndNoticesAreReadOver) {
+    testsupport::PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    MapPort(1, peer.Path());
+    // Seconds 10, then a notice and 10 again (asked again in the same cycle), then 11 and 12.
+    ScriptedTerminal terminal(
+        peer, {LineAt(10) + "\r\n", "?BUSY\r\n" + LineAt(10) + "\r\n", LineAt(11) + "\r\n", LineAt(12) + "\r\n"});
+    nextTick_ = Now();
+    ASSERT_EQ(Connect(), 0);
+    TickAndWait();
+    EXPECT_EQ(terminal.Tests(), 1);
+    TickAndWait();
+    EXPECT_EQ(terminal.Tests(), 3);
+    EXPECT_EQ(store::GetRecordTimeText(), LineAt(10).substr(0, 19));
+    EXPECT_EQ(comm::Link().pollLine.Get(), LineAt(11));
+    TickAndWait();
+    EXPECT_EQ(store::GetRecordTimeText(), LineAt(11).substr(0, 19));
+    EXPECT_EQ(ErrorLog(), "");
+}
+
 // A terminal whose clock stands answers every "TEST" with the record of one second.
 TEST_F(PollTest, ATerminalWhoseClockStandsDoesNotHoldTheCycle) {
     testsupport::PtyPeer peer;
     ASSERT_TRUE(peer.ok());
     MapPort(1, peer.Path());
-    const std::string line = sim::FormatTerminalLine(28, {2009, 1, 5, 10, 20, 7}, std::vector<double>(28, 1.0).data());
-    std::atomic<bool> stop{false};
-    std::atomic<int> tests{0};
-    std::thread terminal([&] {
-        std::string heard;
-        while (!stop) {
-            heard += peer.ReadQuiet(std::chrono::milliseconds(2));
-            for (std::size_t cr; (cr = heard.find('\r')) != std::string::npos; heard.erase(0, cr + 1)) {
-                const std::string cmd = heard.substr(0, cr);
-                if (cmd == "CONNECT") peer.Write("READY\r\n");
-                if (cmd == "TEST") {
-                    ++tests;
-                    peer.Write(line + "\r\n");
-                }
-            }
-        }
-    });
+    ScriptedTerminal terminal(peer, {LineAt(7) + "\r\n"});
     nextTick_ = Now();
     ASSERT_EQ(Connect(), 0);
     TickAndWait();
-    EXPECT_EQ(tests.load(), 1);
+    EXPECT_EQ(terminal.Tests(), 1);
     // The second cycle asks again, a pause apart, and gives up.
     const Millis start = Now();
     TickAndWait();
     EXPECT_LT((Now() - start).count(), 1000 + comm::kSameRecordLimit.count() + 1000);
-    EXPECT_GT(tests.load(), 5);
-    EXPECT_LE(tests.load(), static_cast<int>(1 + 1 + comm::kSameRecordLimit / comm::kSameRecordPause + 1));
+    EXPECT_GT(terminal.Tests(), 5);
+    EXPECT_LE(terminal.Tests(), static_cast<int>(1 + 1 + comm::kSameRecordLimit / comm::kSameRecordPause + 1));
     EXPECT_TRUE(comm::Link().pollLine.Empty());
     TickAndWait();
     EXPECT_EQ(ErrorLog().find(comm::kPollStaleRecord), ErrorLog().rfind(comm::kPollStaleRecord));
     EXPECT_TRUE(Logged(comm::kPollStaleRecord));
     EXPECT_EQ(comm::Link().connected.load(), 1);
-    stop = true;
-    terminal.join();
 }
 
 TEST_F(PollTest, ContinuousOutputCarriesTheGpsPosition) {
