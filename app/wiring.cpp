@@ -7,7 +7,9 @@
 #include "app/viewcreation.h"
 #include "comm/derived.h"
 #include "comm/gps.h"
+#include "comm/derived.h"
 #include "comm/link.h"
+#include "comm/poll.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
@@ -103,6 +105,7 @@ void WireAreas() {
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
     SetViewCreationStep("LoadSiteFile", [] { settings::LoadSiteFile(); });
+    SetViewCreationStep("LoadConversionTables", [] { comm::LoadConversionTables(); });
 
     ShellHooks& h = Hooks();
     h.readVersionFile = [] { settings::ReadVersionFile(); };
@@ -112,14 +115,18 @@ void WireAreas() {
     h.monthMode = [] { return static_cast<int>(settings::GetSystemSettings().monthMode); };
     h.dataDirectory = [] { return settings::DataDirectoryPath(settings::CurrentSite()->record); };
     h.sendGpsTestSentence = [] { comm::SendGpsTestSentence(common::CurrentTime()); };
+    h.startPollThread = [] { comm::StartPollThread(); };
 
     settings::SettingsHooks sh = settings::Hooks();
     sh.requestInfoBarRefresh = [] { common::RaiseRequest(common::Display().infoBarRequest); };
     sh.requestFullRedraw = [] { common::RaiseRequest(common::Display().redrawRequest); };
+    sh.loadAlarmLimits = [] { comm::LoadAlarmLimits(); };
     settings::SetSettingsHooks(sh);
 
     comm::LinkHooks lh;
     lh.config = LinkConfigFromSettings;
+    lh.clearTrend = [] { store::ClearTrendBuffer(); };
+    lh.continuousOutput = [] { comm::ContinuousThreadProc(); };
     comm::SetLinkHooks(lh);
 
     CommandTable& t = Commands();

@@ -6,6 +6,7 @@
 #include "comm/commport.h"
 #include "comm/connectwait.h"
 #include "comm/gps.h"
+#include "comm/poll.h"
 #include "comm/worker.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
@@ -25,9 +26,6 @@ LinkHooks g_hooks;
 WorkerThread g_dial;
 WorkerThread g_continuous;
 WorkerThread g_hangUp;
-
-// A command holds the terminal line (between SuspendPolling and ResumePolling).
-std::atomic<bool> g_lineTaken{false};
 
 LinkHooks Hooks() {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
@@ -340,7 +338,9 @@ void StopCommunication() {
     // Called alone (not through the disconnect command) it moves the link itself.
     const bool own = MoveLinkStatus(LinkStatus::Connected, LinkStatus::Disconnecting);
     g_link.pollIdle = 0;
-    // The worker reads the ports; it is gone before they close, or they are left to it.
+    platform::WakeWaiters();
+    // The workers read the ports; they are gone before the ports close, or they are left to them.
+    JoinPollWorker(kJoinLimit);
     g_continuous.Join(kJoinLimit);
     ClearTrend();
     HangUp();
@@ -351,11 +351,15 @@ void StopCommunication() {
 int SuspendPolling(int confirm) {
     if (g_link.connected.load() == 0) return -1;
     // One holder at a time: a command that arrives while another holds the line gets nothing.
-    if (g_lineTaken.exchange(true)) return -1;
+    if (g_link.commandHolds.exchange(true)) return -1;
     g_link.lineHeld = 1;
+    platform::WakeWaiters();
     SleepSeconds(1);
-    if (!platform::WaitFor([] { return g_link.pollIdle.load() == 1 || g_link.connected.load() == 0; },
-                           kLineWaitLimit)) {
+    // In continuous output the worker stops reading the terminal port while a command uses it.
+    auto lineFree = [] {
+        return g_link.pollIdle.load() == 1 && (!g_continuous.Running() || g_link.readerPaused.load());
+    };
+    if (!platform::WaitFor([&] { return lineFree() || g_link.connected.load() == 0; }, kLineWaitLimit)) {
         common::WriteErrorLog("ポーリング終了待ちタイムアウト");
         ResumePolling();
         return -1;
@@ -374,7 +378,7 @@ int SuspendPolling(int confirm) {
 void ResumePolling() {
     g_link.pollLine.Clear();
     g_link.lineHeld = 0;
-    g_lineTaken = false;
+    g_link.commandHolds = false;
     platform::WakeWaiters();
 }
 
@@ -412,6 +416,8 @@ bool MoveLinkStatus(LinkStatus from, LinkStatus to) {
 
 void ResetLink() {
     g_link.pollIdle = 0;
+    platform::WakeWaiters();
+    ResetPolling();
     for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
     for (std::int16_t com = 0; com < kPortTableSize; ++com) CloseCommPort(com);
     SetLinkHooks({});
@@ -427,7 +433,8 @@ void ResetLink() {
     g_link.gpsTestOn = 0;
     g_link.cameraGpsOn = 0;
     g_link.connectionType = 0;
-    g_lineTaken = false;
+    g_link.commandHolds = false;
+    g_link.readerPaused = false;
     ResetGpsState();
     SetStatus(LinkStatus::Disconnected);
 }

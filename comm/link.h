@@ -87,6 +87,10 @@ struct LinkState {
     // The connection type the open ports were opened for; HangUp ends the line by it.
     std::atomic<std::int16_t> connectionType{0};
     std::atomic<LinkStatus> status{LinkStatus::Disconnected};
+    // A command holds the terminal line (between SuspendPolling and ResumePolling).
+    std::atomic<bool> commandHolds{false};
+    // The continuous-output worker has stopped reading the terminal port for that command.
+    std::atomic<bool> readerPaused{false};
 };
 
 LinkState& Link();
@@ -148,12 +152,13 @@ int StartCommunication(const LinkConfig& config);
 // the window keeps painting (input held); elsewhere it runs on the calling thread. A port that
 // a link worker still uses (after an overrun join) stays open until that worker ends.
 void HangUp();
-// Stops polling, joins the continuous-output worker, clears the trend ring, hangs up.
+// Stops polling, joins the poll and continuous-output workers, clears the trend ring, hangs up.
 void StopCommunication();
 
-// Takes the terminal line from the poll cycle: 0 when it is held, -1 when not connected, when
-// another command already holds it, when the poll cycle did not end within kLineWaitLimit
-// (logged), or when the user answered the question (confirm 1) with Cancel.
+// Takes the terminal line from the poll cycle and the continuous-output worker: 0 when it is
+// held, -1 when not connected, when another command already holds it, when the poll cycle did
+// not end (or the worker did not stop reading) within kLineWaitLimit (logged), or when the
+// user answered the question (confirm 1) with Cancel.
 int SuspendPolling(int confirm);
 void ResumePolling();
 

@@ -1,9 +1,11 @@
 // The frame's link commands as the program wires them, against the terminal and GPS receiver
-// simulators: what arrives while a disconnect runs (a second F4, the window's close, a
-// termination signal) does nothing until it has ended, and the frame then closes.
+// simulators: the frame's tick polls a standing link and the readout bar shows the records;
+// what arrives while a disconnect runs (a second F4, the window's close, a termination signal)
+// does nothing until it has ended, and the frame then closes.
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QApplication>
@@ -132,6 +134,32 @@ protected:
     int nestedRuns = 0;
     Steady::duration longestNested{0};
 };
+
+TEST_F(LinkCommandsTest, TheFrameTickPollsAndTheReadoutBarShowsTheRecords) {
+    Connect();
+    // The readout bar's labels (the credit bar has a time label too, left empty in this view).
+    QLabel* air = platform::FindControlAs<QLabel>(frame.get(), 1116);
+    ASSERT_TRUE(air && air->parentWidget());
+    QWidget* readout = air->parentWidget();
+    auto text = [readout](int id) {
+        QLabel* l = platform::FindControlAs<QLabel>(readout, id);
+        return l ? l->text().trimmed().toStdString() : std::string();
+    };
+    // A record shows one tick after its "TEST"; the next one replaces it.
+    const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
+    while (Steady::now() < end && text(1109).empty()) RunEventsFor(std::chrono::milliseconds(50));
+    const std::string first = text(1109);
+    ASSERT_EQ(first.size(), 19u) << first;
+    EXPECT_FALSE(text(1116).empty());  // the air temperature
+    while (Steady::now() < end && text(1109) == first) RunEventsFor(std::chrono::milliseconds(50));
+    EXPECT_GT(text(1109), first);
+    const std::vector<std::string> received = term.ReceivedLines();
+    EXPECT_GE(std::count(received.begin(), received.end(), "TEST"), 3);
+
+    ASSERT_TRUE(app::Commands().Run(kDisconnect));
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_FALSE(comm::IsCommPortOpen(1));
+}
 
 TEST_F(LinkCommandsTest, ASecondDisconnectAndACloseDuringTheFirstWaitForItThenTheFrameCloses) {
     Connect();

@@ -37,6 +37,8 @@ inline comm::ConversionTables ExactTables() {
 
 class DerivedFixture : public commtest::CommFixture {
 protected:
+    explicit DerivedFixture(double scale = 50.0) : CommFixture(scale) {}
+
     void SetUp() override {
         CommFixture::SetUp();
         ResetAll();

@@ -100,19 +100,34 @@ void SimulatedValues(const common::DateTimeRecord& t, bool hourly, double out[28
     const double secondPart = hourly ? 0.0 : t.second / 60.0;
     const double wave = std::sin(2 * pi * (dayPart - 0.375));  // warmest in the afternoon
     const double jitter = hourly ? 0.0 : 0.3 * std::sin(2 * pi * secondPart);
-    out[0] = static_cast<int>(t.day * 37 + t.hour * 15 + t.minute) % 360;  // wind direction
+    out[0] = static_cast<int>(t.day * 37 + t.hour * 15 + t.minute + 20 * jitter + 360) % 360;  // wind direction
     out[1] = 3.0 + 2.0 * std::sin(2 * pi * dayPart * 3) + jitter;          // wind speed
     out[2] = 8.0 + 6.0 * wave + jitter;                                    // air temperature
-    out[3] = 10.0 + 9.0 * wave;                                            // road temperature
+    out[3] = 10.0 + 9.0 * wave + jitter / 2;                               // road temperature
     out[4] = 6.5 + 4.0 * wave;                                             // ground temperature
     out[5] = 65.0 - 20.0 * wave;                                           // humidity
     out[6] = t.hour % 4;                                                   // road state
     out[7] = 1.25 + 0.5 * wave;                                            // meter voltage
-    out[8] = 1500.0 + 500.0 * std::cos(2 * pi * dayPart);                  // visibility
+    out[8] = 1500.0 + 500.0 * std::cos(2 * pi * dayPart) + 100 * jitter;   // visibility
     out[9] = static_cast<int>(out[0] + 180) % 360;                         // second direction
     out[10] = 4.0 + 1.5 * std::cos(2 * pi * dayPart * 2) + jitter;         // second speed
     out[11] = hourly ? t.hour : t.second;                                  // counter
     for (int c = 12; c < 28; ++c) out[c] = (c - 11) * 100 + t.hour * 2 + (hourly ? 0 : t.second % 10);
+
+    // The GPS receiver's columns of a vehicle on the move: speed (0.1 km/h), course (0.1 degree),
+    // altitude, then longitude and latitude as degrees x 100 + minutes and seconds x 100, going
+    // north-east a little each second of the hour.
+    const int elapsed = t.minute * 60 + (hourly ? 0 : t.second);
+    out[17] = 400 + static_cast<int>(50 * std::sin(2 * pi * secondPart));
+    out[18] = 450 + (hourly ? 0 : t.second % 10);
+    out[19] = 60 + elapsed % 5;
+    auto put = [&](int column, long long hundredthsOfArcSecond) {
+        const long long whole = hundredthsOfArcSecond / 100;
+        out[column] = static_cast<double>(whole / 3600 * 100 + whole % 3600 / 60);
+        out[column + 1] = static_cast<double>(whole % 60 * 100 + hundredthsOfArcSecond % 100);
+    };
+    put(20, (139LL * 3600 + 45 * 60) * 100 + 810 + elapsed * 30LL);
+    put(22, (35LL * 3600 + 41 * 60) * 100 + 2345 + elapsed * 25LL);
 }
 
 }  // namespace sim

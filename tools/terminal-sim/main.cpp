@@ -18,7 +18,7 @@ const char kUsage[] =
     "usage: terminal-sim [--device PATH | --link PATH] [--gps-device PATH | --gps-link PATH]\n"
     "                    [--no-gps] [--channels 28|12] [--mode modem|direct|continuous]\n"
     "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]|slow[:MS]]\n"
-    "                    [--no-announce] [--connect-reply TEXT] [--baud N] [--verbose]\n"
+    "                    [--no-announce] [--connect-reply TEXT] [--baud N] [--verbose [--timestamps]]\n"
     "  --device PATH      use a real serial device for the terminal instead of a pseudo-terminal\n"
     "  --link PATH        make PATH a symbolic link to the terminal's pseudo-terminal\n"
     "  --gps-device PATH  use a real serial device for the GPS receiver\n"
@@ -33,7 +33,9 @@ const char kUsage[] =
     "  --no-announce      modem: the terminal waits for CONNECT instead of announcing READY\n"
     "  --connect-reply T  the answer to CONNECT (default READY; ??? or anything else to try the PC)\n"
     "  --baud N           line speed of --device and --gps-device (default 9600)\n"
-    "  --verbose          print every line received and sent on standard error\n";
+    "  --verbose          print every line received and sent on standard error\n"
+    "  --timestamps       with --verbose: each line begins with the time it crossed the line, in\n"
+    "                     milliseconds of a monotonic clock (tools/terminal-sim/poll-intervals reads it)\n";
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "terminal-sim: %s\n", text.c_str());
@@ -112,9 +114,10 @@ std::string Printable(const std::string& bytes) {
     return out;
 }
 
-void Print(const char* who, const std::vector<sim::LogEntry>& log) {
+void Print(const char* who, const std::vector<sim::LogEntry>& log, bool stamps) {
     for (const sim::LogEntry& e : log) {
         const char* dir = e.kind == sim::LogEntry::Kind::Received ? "<-" : e.kind == sim::LogEntry::Kind::Sent ? "->" : "--";
+        if (stamps) std::fprintf(stderr, "%lld ", static_cast<long long>(e.at.count()));
         std::fprintf(stderr, "%s %s %s\n", who, dir, Printable(e.bytes).c_str());
     }
 }
@@ -124,7 +127,7 @@ void Print(const char* who, const std::vector<sim::LogEntry>& log) {
 int main(int argc, char** argv) {
     sim::TerminalOptions topt;
     std::string device, link, gpsDevice, gpsLink;
-    bool gps = true, verbose = false;
+    bool gps = true, verbose = false, stamps = false;
     sim::Fault fault = sim::Fault::None;
     int faultParam = 0;
 
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
             if (!ParseInt(value("--baud"), 1, 4000000, topt.baud)) return Fail("--baud takes a line speed");
         }
         else if (a == "--verbose") verbose = true;
+        else if (a == "--timestamps") stamps = true;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -215,8 +219,8 @@ int main(int argc, char** argv) {
         // The log is taken each pass so that a long run does not grow it without end.
         std::vector<sim::LogEntry> t = terminal.TakeLog(), g = receiver.TakeLog();
         if (verbose) {
-            Print("terminal", t);
-            Print("gps", g);
+            Print("terminal", t, stamps);
+            Print("gps", g, stamps);
         }
         if (sig == SIGINT || sig == SIGTERM) break;
     }

@@ -1,0 +1,268 @@
+#include "comm/poll.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "comm/commport.h"
+#include "comm/gps.h"
+#include "comm/link.h"
+#include "comm/recordapply.h"
+#include "comm/worker.h"
+#include "common/datetime.h"
+#include "common/errorlog.h"
+#include "platform/ui.h"
+#include "settings/sitefile.h"
+#include "store/dataline.h"
+
+namespace comm {
+namespace {
+
+// One cycle at a time: pollIdle is cleared before a cycle starts and set only at its end, and
+// the worker refuses a start while the last one still runs.
+WorkerThread g_poll;
+
+// A stale-record episode is logged once, not every second.
+std::atomic<bool> g_staleLogged{false};
+
+constexpr std::size_t kReplyCapacity = 254;
+
+bool StillPolling() {
+    LinkState& link = Link();
+    return link.connected.load() == 1 && link.lineHeld.load() != 1 && GetLinkStatus() == LinkStatus::Connected;
+}
+
+// The units digit of the seconds of a reply's stamp ("yyyy/mm/dd hh:mm:ss" or "yy/mm/dd
+// hh:mm:ss"): its offset, or npos when the stamp has no '/' where a stamp has it.
+std::size_t SecondsDigitAt(const std::string& line) {
+    if (line.size() > 4 && line[4] == '/') return 18;
+    if (line.size() > 2 && line[2] == '/') return 16;
+    return std::string::npos;
+}
+
+// A record line of the terminal: a stamp and one of the seven known lengths.
+bool IsTerminalRecord(const std::string& line) {
+    int channels = 0;
+    return SecondsDigitAt(line) != std::string::npos && store::DetectChannelCountExact(line, channels) == 0;
+}
+
+std::string MissingRecordText(const common::DateTimeRecord& now) {
+    return store::BuildRecordText(store::RecordStamp(now), store::MissingValues(), 28, settings::CurrentSite()->record);
+}
+
+// The PC time over the stamp of a line, in the line's own form (a four-digit or two-digit year),
+// so the fields after it stay where they are.
+void StampWithPcTime(std::string& line, const common::DateTimeRecord& now) {
+    char stamp[32];
+    std::size_t n;
+    if (line.size() > 2 && line[2] == '/' && !(line.size() > 4 && line[4] == '/'))
+        n = static_cast<std::size_t>(std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", now.year % 100,
+                                                   now.month, now.day, now.hour, now.minute, now.second));
+    else
+        n = static_cast<std::size_t>(std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", now.year,
+                                                   now.month, now.day, now.hour, now.minute, now.second));
+    line.replace(0, std::min(n, line.size()), stamp, n);
+}
+
+// The line is lost (the poll errors, a silent continuous-output terminal): the live values go
+// missing rather than keep showing the last record.
+void LoseLine(const char* text, const std::string* line = nullptr) {
+    common::WriteErrorLog(text);
+    if (line) common::WriteErrorLog(*line);
+    ApplyMissingRecord();
+}
+
+}  // namespace
+
+void ApplyMissingRecord() { ApplyRecord(MissingRecordText(common::CurrentTime())); }
+
+void SetPollIdle() {
+    LinkState& link = Link();
+    if (link.connected.load() == 1) link.pollIdle = 1;
+    platform::WakeWaiters();
+}
+
+int StartPollThread() {
+    LinkState& link = Link();
+    // A connect or disconnect that runs owns the line; in continuous output its worker does.
+    if (GetLinkStatus() != LinkStatus::Connected || link.connectionType.load() == 4) return 0;
+    if (link.lineHeld.load() == 1) return 0;
+    std::int16_t idle = 1;
+    if (!link.pollIdle.compare_exchange_strong(idle, 0)) return 0;
+    if (!g_poll.Start(PollThreadProc)) {
+        // The last cycle's worker has not quite returned; this tick's cycle is left out.
+        common::WriteErrorLog("ポーリングスレッド  起動できません");
+        SetPollIdle();
+    }
+    return 0;
+}
+
+void PollThreadProc() {
+    LinkState& link = Link();
+    const std::int16_t com = link.terminalCom.load();
+    FlushInput(com);
+    SendStringCR(com, "TEST");
+    // The line the cycle before kept; taken out first so that nothing applies it twice.
+    const std::string kept = link.pollLine.Get();
+    link.pollLine.Clear();
+    ApplyRecord(kept);
+
+    const platform::Millis asked = platform::GetClock().Now();
+    char buf[kReplyCapacity + 1];
+    for (;;) {
+        const int r = ReadLineCR(com, buf, kReplyCapacity);
+        // A command has taken the line, or a disconnect runs: the reply is dropped.
+        if (!StillPolling()) break;
+        if (r != 0) {
+            LoseLine(kPollNoReply);
+            Reconnect();
+            break;
+        }
+        const std::string line(buf);
+        // The terminal's notices are read over; a terminal that sends nothing else still lets
+        // the cycle end.
+        if (!line.empty() && line[0] == '?') {
+            if (platform::GetClock().Now() - asked >= kSameRecordLimit) break;
+            continue;
+        }
+        const std::size_t at = SecondsDigitAt(line);
+        if (at == std::string::npos) {
+            LoseLine(kPollBadStamp);
+            Reconnect();
+            break;
+        }
+        const char digit = at < line.size() ? line[at] : '\0';
+        if (at < line.size() && digit == link.lastSecondsDigit.load()) {
+            // The terminal has not made the next second's record yet.
+            if (platform::GetClock().Now() - asked >= kSameRecordLimit) {
+                if (!g_staleLogged.exchange(true)) common::WriteErrorLog(kPollStaleRecord);
+                break;
+            }
+            platform::Pause(kSameRecordPause);
+            if (!StillPolling()) break;
+            SendStringCR(com, "TEST");
+            continue;
+        }
+        int channels = 0;
+        if (store::DetectChannelCountExact(line, channels) != 0) {
+            LoseLine(kPollBadLength, &line);
+            Reconnect();
+            break;
+        }
+        link.lastSecondsDigit = digit;
+        g_staleLogged = false;
+        link.pollLine.Set(line);
+        SetPollIdle();
+        return;
+    }
+    link.pollLine.Clear();
+    SetPollIdle();
+}
+
+int Reconnect() {
+    LinkState& link = Link();
+    auto giveUp = [&] {
+        link.connected = 0;
+        // The frame offers the connect again; a disconnect that waits finds nothing to do.
+        MoveLinkStatus(LinkStatus::Connected, LinkStatus::Disconnected);
+        platform::WakeWaiters();
+        return kConnectCancelled;
+    };
+    HangUp();
+    for (;;) {
+        SleepSeconds(1);
+        // A disconnect asked for meanwhile (F4, the window closing) ends the reconnection.
+        if (GetLinkStatus() != LinkStatus::Connected) return giveUp();
+        const int r = ConnectTerminal(CurrentLinkConfig());
+        if (r == kConnectOk && GetLinkStatus() == LinkStatus::Connected) return 0;
+        HangUp();
+        if (r == kConnectOk || r == kConnectCancelled) return giveUp();
+    }
+}
+
+void ContinuousThreadProc() {
+    LinkState& link = Link();
+    int lastSecond = -1;
+    if (link.connectionType.load() != 4) return;
+    link.lineHeld = 1;
+    link.readerPaused = false;
+
+    const std::int16_t gps = link.gpsCom.load();
+    if (gps != -1) {
+        FlushInput(gps);
+        StartGpsOutput();
+    }
+    char buf[kReplyCapacity + 1];
+    std::int16_t com = link.terminalCom.load();
+    if (IsCommPortOpen(com)) {
+        ReadLineCR(com, buf, kReplyCapacity);
+        FlushInput(com);
+    }
+    // Until the terminal's first record the seconds carry no values (the live values may be
+    // those of a record long gone).
+    std::string line = MissingRecordText(common::CurrentTime());
+    bool lost = false;
+    auto lose = [&] {
+        line = MissingRecordText(common::CurrentTime());
+        if (!lost) common::WriteErrorLog(kContinuousLost);
+        lost = true;
+    };
+
+    while (link.pollIdle.load() != 0) {
+        if (link.commandHolds.load()) {
+            // A command uses the terminal port: no read of ours may take its replies.
+            link.readerPaused = true;
+            platform::WakeWaiters();
+            auto released = [&] { return !link.commandHolds.load() || link.pollIdle.load() == 0; };
+            while (!platform::WaitFor(released, kLineWaitLimit)) {
+            }
+            link.readerPaused = false;
+            link.lineHeld = 1;
+            FlushInput(com);
+            // What the terminal sent before the command is no record of the seconds since.
+            line = MissingRecordText(common::CurrentTime());
+            continue;
+        }
+        if (IsCommPortOpen(com)) {
+            const int r = ReadLineCR(com, buf, kReplyCapacity);
+            if (r != 0) {
+                lose();
+                CloseCommPort(com);
+                link.terminalCom = -1;
+                com = -1;
+            } else if (buf[0] == '?') {
+                continue;
+            } else if (IsTerminalRecord(buf)) {
+                line = buf;
+                lost = false;
+            } else {
+                lose();
+            }
+        } else {
+            platform::Pause(platform::Millis(10));
+        }
+        if (link.commandHolds.load()) continue;
+        PutGpsIntoRecord(line);
+        const common::DateTimeRecord now = common::CurrentTime();
+        if (now.second != lastSecond) {
+            StampWithPcTime(line, now);
+            ApplyRecord(line);
+            lastSecond = now.second;
+        }
+    }
+    link.pollLine.Clear();
+    link.readerPaused = false;
+    link.lineHeld = 0;
+    SetPollIdle();
+}
+
+bool PollWorkerRunning() { return g_poll.Running(); }
+
+bool JoinPollWorker(platform::Millis limit) { return g_poll.Join(limit); }
+
+void ResetPolling() {
+    g_poll.Join(kJoinLimit);
+    g_staleLogged = false;
+}
+
+}  // namespace comm
