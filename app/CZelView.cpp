@@ -66,7 +66,7 @@ void CZelView::OnTimer() {
 void CZelView::ServeRedrawRequest() {
     if (!common::TakeRequest(Display().redrawRequest)) return;
     Display().drawRequest.store(common::kDrawFull);
-    Invalidate(false);
+    Invalidate(common::TakeRequest(Display().eraseRequest));
 }
 
 void CZelView::SetScaleToFitSize(QSize logical) { logical_ = logical; }

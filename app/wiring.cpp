@@ -7,7 +7,6 @@
 #include "app/viewcreation.h"
 #include "comm/derived.h"
 #include "comm/gps.h"
-#include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/poll.h"
 #include "common/datetime.h"
@@ -71,6 +70,8 @@ void ChangeMonitorDisplayPage(int code) {
     const int mode = d.displayMode.load();
     if (mode != common::kModeMonitor && mode != common::kModeMonitorValues) return;
     if (monitor::ChangeMonitorPage(code) != 0) return;
+    // Another page: nothing of the old one may stay under the new page's values.
+    common::RaiseRequest(d.eraseRequest);
     common::RaiseRequest(d.redrawRequest);
     common::RaiseRequest(d.relayoutRequest);
     if (CZelApp* app = CZelApp::Instance(); app && app->frame()) app->frame()->ApplyDisplayLayout();

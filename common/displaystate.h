@@ -60,6 +60,9 @@ struct DisplayState {
     RefreshRequest relayoutRequest{0};
     RefreshRequest infoBarRequest{0};
     RefreshRequest redrawRequest{0};
+    // With redrawRequest: clear the view before the drawing (another monitor page, say), so
+    // nothing of what it showed stays under the new contents.
+    RefreshRequest eraseRequest{0};
 };
 
 // The one display state of the program.

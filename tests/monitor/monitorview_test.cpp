@@ -178,6 +178,25 @@ TEST_F(MonitorView, PageCommandsInTheMonitorDisplay) {
     EXPECT_FALSE(t.IsEnabled(32797));
 }
 
+TEST_F(MonitorView, AnotherPageIsDrawnWholeEvenDuringAValuesOnlyStep) {
+    view->resize(624, 312);
+    common::SetDisplay(common::kModeMonitor);
+    SetLive({{2, 12.3}});
+    Repaint(true);
+    // A mark on the canvas that only a cleared and fully drawn view loses.
+    const QRect mark(PanelX(1) + 16, PanelY(0) + 16, 30, 14);
+    {
+        QPainter p(const_cast<QImage*>(&view->canvas()));
+        p.fillRect(mark, Qt::green);
+    }
+    ASSERT_TRUE(common::StepToMonitorValues());  // a record arrived just before the key
+    ASSERT_TRUE(app::Commands().Run(32795));
+    ASSERT_EQ(monitor::CurrentMonitorPage(), 1);
+    Repaint();
+    EXPECT_NE(At(mark.left(), mark.top()), qRgb(0, 255, 0));
+    EXPECT_EQ(Display().eraseRequest.load(), 0);
+}
+
 // The colour class of a pixel: the page, a light area (panels; white on paper), dark strokes.
 enum class Tone { Page, Light, Dark, Other };
 Tone ToneOf(QRgb c) {
