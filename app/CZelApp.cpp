@@ -14,7 +14,9 @@
 #include "app/CZelDoc.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
+#include "comm/CDlgCnct.h"
 #include "common/displaystate.h"
+#include "common/messages_ui.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 
@@ -73,6 +75,12 @@ void RemoveQtTranslation() {
     if (!g_qtTranslator) return;
     QCoreApplication::removeTranslator(g_qtTranslator);
     delete g_qtTranslator;
+}
+
+void InstallWindowForms() {
+    platform::InstallWindowForms();
+    common::InstallWindowForms();
+    comm::InstallWindowForms();
 }
 
 void CloseOnSignal() {

@@ -3,6 +3,7 @@
 #include "app/CZelApp.h"
 #include "app/wiring.h"
 #include "common/errorlog.h"
+#include "platform/signals.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     platform::ApplyStartupSettings();
     platform::InstallQtUi();
+    app::InstallWindowForms();
     platform::SetAppTitle("ソルビク ＰＣカメラ版");
     app::InstallQtTranslation();
     // A session's end or a service stop closes the frame as the user would, so a connected

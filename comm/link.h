@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/ui.h"
 
 namespace comm {
 
@@ -116,18 +117,11 @@ void SetLinkHooks(LinkHooks hooks);
 // The configuration the hooks give (defaults when none is set).
 LinkConfig CurrentLinkConfig();
 
-// Shared between the connecting dialog (user-interface thread) and the dial worker.
-struct DialSession {
-    std::atomic<bool> windowExists{false};
-    std::atomic<int> ready{0};
-    std::atomic<int> cancelRequest{0};
-    // The dialog ended without the worker (closed before it was ready, or no window system):
-    // the worker stops at its next check.
-    std::atomic<bool> abandoned{false};
-    std::atomic<bool> ended{false};
-    std::atomic<int> result{kConnectCancelled};
-    // Ends the dialog; set and called on the user-interface thread only.
-    std::function<void(int)> dialogEnd;
+// Shared between the connecting dialog (user-interface thread) and the dial worker: the
+// seam's record of a window that a worker ends (platform/ui.h). abandoned: the dialog ended
+// without the worker (closed before it was ready, or no window system).
+struct DialSession : platform::WorkerWindow {
+    DialSession() { result = kConnectCancelled; }
 };
 
 // Connects: opens the terminal's and the GPS receiver's ports and runs the connecting dialog

@@ -1,19 +1,11 @@
 #include "common/messages.h"
 
-#include <QDialog>
-#include <QPointer>
-#include <QListWidget>
 #include <atomic>
-#include <memory>
 #include <mutex>
 
-#include "common/CDlgDisp.h"
-#include "common/CDlgDmy.h"
-#include "common/CDlgMenu.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
-#include "platform/ui_qt.h"
 
 namespace common {
 namespace {
@@ -34,8 +26,6 @@ void ShowErrBoxOnUi(const std::string& message, bool logged) {
 }
 
 std::mutex g_dispMutex;
-// Made on each open and deleted on close, so no window outlives the QApplication.
-QPointer<CDlgDisp> g_dispWindow;
 std::atomic<bool> g_dispOpen{false};
 std::string g_dispText;
 
@@ -68,9 +58,8 @@ void g_disp_open(const std::string& text) {
     {
         std::lock_guard<std::mutex> lock(g_dispMutex);
         g_dispText = text;
-        if (!g_dispWindow) g_dispWindow = new CDlgDisp();
-        g_dispWindow->Open(text);
     }
+    if (const auto open = platform::Forms().openMessageWindow) open(text);
     g_dispOpen = true;
     // Give the window time to paint before the long step starts.
     platform::Pause(platform::Millis(500));
@@ -87,13 +76,11 @@ void g_disp_close() {
         return;
     }
     g_dispOpen = false;
-    std::lock_guard<std::mutex> lock(g_dispMutex);
-    g_dispText.clear();
-    if (g_dispWindow) {
-        g_dispWindow->Close();
-        g_dispWindow->deleteLater();
-        g_dispWindow = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_dispMutex);
+        g_dispText.clear();
     }
+    if (const auto close = platform::Forms().closeMessageWindow) close();
 }
 
 bool g_disp_is_open() { return g_dispOpen.load(); }
@@ -106,15 +93,14 @@ std::string g_disp_text() {
 int AskOkCancel(const std::string& question) { return platform::Ui().AskOkCancel(question) ? 0 : -1; }
 
 int SelectFromMenuDialog(const std::vector<std::string>& items, int defaultItem) {
-    CDlgMenu dlg(items, defaultItem, platform::DialogParent());
-    if (platform::Ui().RunModal(dlg) != QDialog::Accepted) return 0;
-    return dlg.choice() + 1;
+    const auto choose = platform::Forms().chooseFromList;
+    if (!choose) return 0;
+    const int index = choose(items, defaultItem);
+    return index >= 0 ? index + 1 : 0;
 }
 
 void RefreshWithDummyDialog() {
-    auto* dlg = new CDlgDmy();
-    dlg->winId();  // creates the native window
-    delete dlg;
+    if (const auto popup = platform::Forms().repaintPopup) popup();
 }
 
 void SetMonthTableAccess(MonthTableAccess access) {

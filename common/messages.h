@@ -1,6 +1,8 @@
 #pragma once
 // Reporting and asking: err_disp (box plus log entry), the modeless message window shown while
 // a long step runs, the OK/Cancel question, the numbered list choice and the month-data gate.
+// The windows are the seam's forms (platform::UiForms), which common_ui fills in
+// (messages_ui.h); without them nothing shows and the list choice is cancelled.
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "platform/signals.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -10,6 +10,7 @@ namespace platform {
 void ResetPlatformState() {
     InstallUi(nullptr);
     InstallBridge(nullptr);
+    SetForms({});
     SetClock(nullptr);
     SetAppTitle("sorvik");
     SetFileStepHook({});

@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <mutex>
 
@@ -11,7 +13,7 @@ public:
     void ShowMessage(const std::string&, MsgIcon) override {}
     bool AskOkCancel(const std::string&) override { return true; }
     int AskYesNoCancel(const std::string&) override { return 1; }
-    int RunModal(QDialog&) override { return 0; }
+    int RunModal(QDialog&) override { return kDialogRejected; }
 };
 
 class InlineBridge final : public UiBridge {
@@ -27,6 +29,8 @@ std::atomic<UiSeam*> g_ui{&g_headlessUi};
 std::atomic<UiBridge*> g_bridge{&g_inlineBridge};
 std::mutex g_titleMutex;
 std::string g_title = "sorvik";
+std::mutex g_formsMutex;
+UiForms g_forms;
 
 }  // namespace
 
@@ -35,6 +39,38 @@ UiBridge& Bridge() { return *g_bridge.load(std::memory_order_acquire); }
 void InstallUi(UiSeam* ui) { g_ui.store(ui ? ui : &g_headlessUi, std::memory_order_release); }
 void InstallBridge(UiBridge* bridge) {
     g_bridge.store(bridge ? bridge : &g_inlineBridge, std::memory_order_release);
+}
+
+bool QtBridge::OnUiThread() const {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void QtBridge::Post(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void QtBridge::Call(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || OnUiThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::BlockingQueuedConnection);
+}
+
+UiForms Forms() {
+    std::lock_guard<std::mutex> lock(g_formsMutex);
+    return g_forms;
+}
+
+void SetForms(UiForms forms) {
+    std::lock_guard<std::mutex> lock(g_formsMutex);
+    g_forms = std::move(forms);
 }
 
 void SetAppTitle(const std::string& title) {

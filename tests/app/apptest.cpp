@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "app/CSplashWnd.h"
+#include "app/CZelApp.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
@@ -29,6 +30,7 @@ void EnsureQtApp() {
 void ShellTest::SetUp() {
     EnsureQtApp();
     ui = std::make_unique<testsupport::FakeUi>();
+    app::InstallWindowForms();
     platform::SetClock(&clock);
     common::SetProgramDir(dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("config")));
@@ -47,6 +49,7 @@ void ShellTest::TearDown() {
     ProcessEvents();
     EXPECT_TRUE(ui->Messages().empty()) << ui->Messages().front();
     ui.reset();
+    platform::SetForms({});
     platform::SetClock(nullptr);
 }
 

@@ -18,7 +18,7 @@
 #include "app/wiring.h"
 #include "comm/commport.h"
 #include "comm/link.h"
-#include "platform/startup.h"
+#include "platform/signals.h"
 #include "platform/ui_qt.h"
 #include "settings/hooks.h"
 #include "tests/app/apptest.h"

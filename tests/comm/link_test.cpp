@@ -4,6 +4,7 @@
 // that arrive while a connect or disconnect runs, and the window's events during a hang-up.
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -38,6 +39,7 @@ protected:
 
     void SetUp() override {
         CommFixture::SetUp();
+        comm::InstallWindowForms();
         ui_->modalHandler = [this](QDialog& d) { return RunDialog(d); };
         ASSERT_TRUE(gps_.OpenPty());
         ASSERT_TRUE(gps_.Start());
@@ -55,6 +57,7 @@ protected:
         comm::ResetLink();
         term_.reset();
         gps_.Stop();
+        platform::SetForms({});
         CommFixture::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "common/datetime.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "common/messages_ui.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/ui_qt.h"
@@ -24,8 +25,12 @@ protected:
         common::SetProgramDir(dir.path());
         common::SetCurrentTime({2026, 3, 5, 13, 7, 9});
         platform::SetClock(&fast);
+        common::InstallWindowForms();
     }
-    void TearDown() override { platform::SetClock(nullptr); }
+    void TearDown() override {
+        platform::SetClock(nullptr);
+        platform::SetForms({});
+    }
 
     // The first-slot texts of the log's entries, blanks at the end removed, as UTF-8.
     std::vector<std::string> Entries() const {
