@@ -12,6 +12,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/CZelDoc.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "comm/CDlgCnct.h"
@@ -129,9 +130,9 @@ bool CZelApp::eventFilter(QObject* watched, QEvent* event) {
 
 void CZelApp::RegisterCommands() {
     CommandTable& t = Commands();
-    t.SetHandler(57606, [this] { OnFilePrintSetup(); });
-    t.SetHandler(57664, [this] { OnAppAbout(); }, [this] { return OnUpdateAppAbout(); });
-    t.SetHandler(57665, [this] {
+    t.SetHandler(kCmdFilePrintSetup, [this] { OnFilePrintSetup(); });
+    t.SetHandler(kCmdAppAbout, [this] { OnAppAbout(); }, [this] { return OnUpdateAppAbout(); });
+    t.SetHandler(kCmdAppExit, [this] {
         if (frame_) frame_->close();
     });
 }

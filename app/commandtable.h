@@ -2,8 +2,8 @@
 // The command table of the frame and the view: a command id maps to its handler and the rule
 // that enables it. Menus, toolbar buttons, bar buttons and keys all send ids through Run(),
 // which tests the rule again before the handler acts. A command without a handler is disabled.
-// Other areas register their commands here at start-up, e.g.
-//   app::Commands().SetHandler(32776, OnConnect, CanConnect);
+// Other areas register their commands here at start-up, by the ids' names (app/commandids.h), e.g.
+//   app::Commands().SetHandler(kCmdConnect, OnConnect, CanConnect);
 
 #include <functional>
 #include <map>

@@ -1,8 +1,10 @@
 #include <QApplication>
 
 #include "app/CZelApp.h"
+#include "app/profile.h"
 #include "app/wiring.h"
 #include "common/errorlog.h"
+#include "platform/serial.h"
 #include "platform/signals.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     platform::InstallQtUi();
     app::InstallWindowForms();
     platform::SetAppTitle("ソルビク ＰＣカメラ版");
+    platform::SetPortProfile(app::kProfileOrganization, app::kProfileApplication);
     app::InstallQtTranslation();
     // A session's end or a service stop closes the frame as the user would, so a connected
     // terminal is disconnected and the profile is saved.

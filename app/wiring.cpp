@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
@@ -15,12 +16,6 @@
 
 namespace app {
 namespace {
-
-// Command ids of the frame's menu and keys.
-constexpr int kCmdSiteSelect = 32771;
-constexpr int kCmdConnect = 32776;     // F1
-constexpr int kCmdDisconnect = 32777;  // F4
-constexpr int kCmdSystemSettings = 32814;
 
 // The link takes the current site's line and the system's ports at every connect, so an edit
 // of either is in force for the next call.

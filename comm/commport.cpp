@@ -117,11 +117,6 @@ int OpenLocked(std::int16_t com, std::uint32_t baud, std::uint8_t flow) {
 
 }  // namespace
 
-std::uint32_t BaudFromIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kBaudTable))) return 9600;
-    return kBaudTable[index];
-}
-
 void SetCommFlowControl(std::uint8_t flags) {
     std::lock_guard<std::mutex> lock(g_tableMutex);
     g_nextFlow = flags;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -13,6 +14,17 @@
 #include <unistd.h>
 
 namespace platform {
+namespace {
+std::mutex g_profileMutex;
+std::string g_profileOrganization;
+std::string g_profileApplication;
+}  // namespace
+
+void SetPortProfile(const std::string& organization, const std::string& application) {
+    std::lock_guard<std::mutex> lock(g_profileMutex);
+    g_profileOrganization = organization;
+    g_profileApplication = application;
+}
 
 std::string ComDevicePath(int com) {
     if (com <= 0) com = 1;
@@ -20,8 +32,15 @@ std::string ComDevicePath(int com) {
     std::snprintf(key, sizeof key, "Ports/COM%d", com);
     char fallback[32];
     std::snprintf(fallback, sizeof fallback, "/dev/ttyS%d", com - 1);
-    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"),
-                      QStringLiteral("sorvik"));
+    std::string organization, application;
+    {
+        std::lock_guard<std::mutex> lock(g_profileMutex);
+        organization = g_profileOrganization;
+        application = g_profileApplication;
+    }
+    if (organization.empty() || application.empty()) return fallback;
+    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(organization),
+                      QString::fromStdString(application));
     QString path = profile.value(QString::fromLatin1(key)).toString().trimmed();
     if (path.isEmpty()) return fallback;
     return path.toStdString();

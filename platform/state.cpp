@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/serial.h"
 #include "platform/signals.h"
 #include "platform/ui.h"
 
@@ -14,6 +15,7 @@ void ResetPlatformState() {
     SetClock(nullptr);
     SetAppTitle("sorvik");
     SetFileStepHook({});
+    SetPortProfile("", "");
     ForgetQuitOnSignals();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/serial.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
@@ -111,7 +112,7 @@ void DecodeSystemSettings(std::string_view image, SystemSettings& s) {
     s.printerDpi = r.I16(off::kPrinterDpi);
     s.securityOff = r.I16(off::kSecurityOff);
     s.collectDays = r.I16(off::kCollectDays);
-    s.gpsBaud = InList(r.I16(off::kGpsBaud), static_cast<int>(kBaudRates.size()), std::int16_t{0});
+    s.gpsBaud = InList(r.I16(off::kGpsBaud), static_cast<int>(platform::kBaudTable.size()), std::int16_t{0});
     // The dialog offers COM1 to COM9 and four resolutions: a damaged value would show as no
     // selection and be stored as -1.
     s.gpsPort = InList(r.I16(off::kGpsPort), kComPorts, std::int16_t{0});

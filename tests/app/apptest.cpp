@@ -7,11 +7,13 @@
 #include "app/CSplashWnd.h"
 #include "app/CZelApp.h"
 #include "app/commandtable.h"
+#include "app/profile.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/readouttexts.h"
+#include "platform/serial.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 
@@ -31,6 +33,7 @@ void ShellTest::SetUp() {
     EnsureQtApp();
     ui = std::make_unique<testsupport::FakeUi>();
     app::InstallWindowForms();
+    platform::SetPortProfile(app::kProfileOrganization, app::kProfileApplication);
     platform::SetClock(&clock);
     common::SetProgramDir(dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("config")));

@@ -18,12 +18,18 @@
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
+#include "platform/serial.h"
 #include "tests/support/fakes.h"
 
 namespace commtest {
 
 class CommFixture : public ::testing::Test {
 protected:
+    // The profile that maps the ports; the serial layer is told its names, as the program tells
+    // it its own.
+    static constexpr const char* kProfileOrganization = "sorvik-tests";
+    static constexpr const char* kProfileApplication = "comm";
+
     explicit CommFixture(double scale = 50.0) : clock_(scale) {}
 
     void SetUp() override {
@@ -37,6 +43,7 @@ protected:
 
     void TearDown() override {
         comm::ResetLink();
+        platform::SetPortProfile("", "");
         bridge_.reset();
         ui_.reset();
         platform::SetClock(nullptr);
@@ -44,8 +51,9 @@ protected:
 
     // COM n opens path from now on.
     void MapPort(int com, const std::string& path) {
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"),
-                          QStringLiteral("sorvik"));
+        platform::SetPortProfile(kProfileOrganization, kProfileApplication);
+        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kProfileOrganization),
+                          QLatin1String(kProfileApplication));
         profile.setValue(QStringLiteral("Ports/COM%1").arg(com), QString::fromStdString(path));
         profile.sync();
     }
