@@ -23,6 +23,7 @@
 #include "common/displaystate.h"
 #include "common/messages.h"
 #include "common/readouttexts.h"
+#include "platform/hooks.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -217,8 +218,8 @@ CMainFrame::~CMainFrame() {
 
 int CMainFrame::Create() {
     CSplashWnd::ShowSplashScreen(this);
-    ShellHooks& h = Hooks();
-    if (h.readSecuFlags) h.readSecuFlags();
+    const ShellHooks& h = Hooks();
+    platform::CallHook(h.readSecuFlags);
 
     view_ = new CZelView(this);
     if (view_->OnCreate() != 0) return -1;
@@ -318,7 +319,7 @@ QWidget* CMainFrame::MakeCreditPanel() {
     slider_->setFocusPolicy(Qt::NoFocus);
     slider_->hide();
     connect(slider_, &QSlider::sliderReleased, this, [this] {
-        if (Hooks().seekPlaybackPercent) Hooks().seekPlaybackPercent(slider_->value());
+        platform::CallHook(Hooks().seekPlaybackPercent, slider_->value());
     });
     row->addWidget(slider_, 1);
     row->addStretch();
@@ -387,11 +388,11 @@ QWidget* CMainFrame::MakeListPanel() {
         dataList_->setColumnWidth(column, (Hooks().dataListColumnChars(column) + 2) * 6);
     });
     connect(dataList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
-        ShellHooks& h = Hooks();
-        if (h.securityReleased && !h.securityReleased()) return;
+        const ShellHooks& h = Hooks();
+        if (!platform::CallHookOr(true, h.securityReleased)) return;
         QList<QTreeWidgetItem*> sel = dataList_->selectedItems();
         int row = sel.isEmpty() ? -1 : dataList_->indexOfTopLevelItem(sel.front());
-        if (h.editDataListRow) h.editDataListRow(dataList_, row);
+        platform::CallHook(h.editDataListRow, dataList_, row);
     });
     return w;
 }
@@ -509,7 +510,7 @@ void CMainFrame::RegisterCommands() {
     CommandTable& t = Commands();
     auto screenSwitch = [] {
         const ShellHooks& h = Hooks();
-        return !h.checkSecurity || h.checkSecurity("screenSwitch");
+        return platform::CallHookOr(true, h.checkSecurity, "screenSwitch");
     };
     t.SetHandler(kCmdShowCamera, [this] { OnShowCamera(); }, screenSwitch);
     t.SetHandler(kCmdShowMonitor, [this] { OnShowMonitor(); }, screenSwitch);
@@ -517,8 +518,8 @@ void CMainFrame::RegisterCommands() {
     t.SetHandler(kCmdToggleKpDirection, [this] { OnToggleKpDirection(); }, [] {
         const ShellHooks& h = Hooks();
         if (!h.kpDirection || !h.setKpDirection) return false;
-        bool recording = h.recording && h.recording();
-        bool playback = h.playbackActive && h.playbackActive();
+        bool recording = platform::CallHookOr(false, h.recording);
+        bool playback = platform::CallHookOr(false, h.playbackActive);
         return !recording && !playback;
     });
 }
@@ -533,7 +534,7 @@ void CMainFrame::OnShowCamera() {
     common::DisplayState& d = Display();
     if (d.displayMode.load() == common::kModeCamera) return;
     const ShellHooks& h = Hooks();
-    bool playing = h.playbackActive && h.playbackActive();
+    bool playing = platform::CallHookOr(false, h.playbackActive);
     common::SetDisplay(playing ? common::kModePlayback : common::kModeCamera);
     common::RaiseRequest(d.toolbarRequest);
     UpdateToolbarForMode();
@@ -553,8 +554,8 @@ void CMainFrame::OnShowMonitor() {
 }
 
 void CMainFrame::OnTimer(int timerId) {
-    ShellHooks& h = Hooks();
-    if (h.updatePlaybackPosition) h.updatePlaybackPosition();
+    const ShellHooks& h = Hooks();
+    platform::CallHook(h.updatePlaybackPosition);
     UpdateReadoutBars();
     if (timerId == kTimerHalf) return;
     RefreshDataListIfRequested();
@@ -562,9 +563,9 @@ void CMainFrame::OnTimer(int timerId) {
     UpdateInfoBar();
     UpdateToolbarForMode();
     common::RefreshCurrentTime();
-    if (h.sendGpsTestSentence) h.sendGpsTestSentence();
-    if (h.runTimerHook) h.runTimerHook();
-    if (h.startPollThread) h.startPollThread();
+    platform::CallHook(h.sendGpsTestSentence);
+    platform::CallHook(h.runTimerHook);
+    platform::CallHook(h.startPollThread);
 }
 
 void CMainFrame::ApplyDisplayLayout() {
@@ -597,7 +598,7 @@ void CMainFrame::ApplyDisplayLayout() {
     infoBar_->setVisible(info);
     listBar_->setVisible(list);
     readoutBar_->setVisible(readout);
-    if (Hooks().showVideoWindow) Hooks().showVideoWindow(readout);
+    platform::CallHook(Hooks().showVideoWindow, readout);
 }
 
 void CMainFrame::UpdateToolbarForMode() {
@@ -609,7 +610,7 @@ void CMainFrame::UpdateToolbarForMode() {
 
 void CMainFrame::UpdateInfoBar() {
     if (!common::TakeRequest(Display().infoBarRequest)) return;
-    std::string path = Hooks().dataFilePath ? Hooks().dataFilePath() : std::string();
+    std::string path = platform::CallHookOr(std::string(), Hooks().dataFilePath);
     QString text(16, QLatin1Char(' '));
     if (!path.empty()) {
         std::size_t cut = path.find_last_of("/\\");
@@ -622,7 +623,8 @@ void CMainFrame::UpdateReadoutBars() {
     common::DisplayState& d = Display();
     if (!common::TakeRequest(d.readoutRequest)) return;
     const ShellHooks& h = Hooks();
-    if (h.playbackActive && h.playbackActive() && !(h.playbackPaused && h.playbackPaused()) && h.playbackPercent)
+    if (platform::CallHookOr(false, h.playbackActive) && !platform::CallHookOr(false, h.playbackPaused) &&
+        h.playbackPercent)
         slider_->setValue(h.playbackPercent());
     const common::ReadoutTexts t = common::GetReadoutTexts();
     const int mode = d.displayMode.load();
@@ -650,7 +652,7 @@ void CMainFrame::RefreshDataListIfRequested() {
 
 void CMainFrame::OnToggleKpDirection() {
     common::RefreshWithDummyDialog();
-    ShellHooks& h = Hooks();
+    const ShellHooks& h = Hooks();
     if (!h.kpDirection || !h.setKpDirection) return;
     if (h.kpDirection() != 1) {
         h.setKpDirection(1);

@@ -18,6 +18,7 @@
 #include "comm/CDlgCnct.h"
 #include "common/displaystate.h"
 #include "common/messages_ui.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 
@@ -92,8 +93,8 @@ void CloseOnSignal() {
 }
 
 bool CZelApp::InitInstance() {
-    ShellHooks& h = Hooks();
-    if (h.readVersionFile) h.readVersionFile();
+    const ShellHooks& h = Hooks();
+    platform::CallHook(h.readVersionFile);
     const QStringList args = QCoreApplication::arguments();
     CSplashWnd::EnableSplashScreen(SplashFromCommandLine(args));
 
@@ -159,7 +160,7 @@ void CZelApp::OnAppAbout() {
 
 bool CZelApp::OnUpdateAppAbout() const {
     const ShellHooks& h = Hooks();
-    return h.securityReleased ? h.securityReleased() : true;
+    return platform::CallHookOr(true, h.securityReleased);
 }
 
 }  // namespace app

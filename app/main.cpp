@@ -2,8 +2,10 @@
 
 #include "app/CZelApp.h"
 #include "app/profile.h"
+#include "app/viewcreation.h"
 #include "app/wiring.h"
 #include "common/errorlog.h"
+#include "platform/hooks.h"
 #include "platform/serial.h"
 #include "platform/signals.h"
 #include "platform/startup.h"
@@ -24,11 +26,15 @@ int main(int argc, char** argv) {
         common::WriteErrorLog("終了シグナルの受け取りを準備できません");
 
     app::WireAreas();
+    // A step the wiring names wrongly would leave its loader unrun without a word.
+    if (!app::CheckViewCreationSteps()) return 1;
     app::CZelApp theApp;
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();
         return 1;
     }
+    // From here on the timers and the workers read the hooks and commands.
+    platform::SealRegistries();
     const int rc = qt.exec();
     const int exitRc = theApp.ExitInstance();
     return rc != 0 ? rc : exitRc;

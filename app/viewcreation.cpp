@@ -6,6 +6,7 @@
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -36,28 +37,45 @@ std::string MonthFileName(const common::DateTimeRecord& month, const std::string
     return common::ProgramPath(platform::JoinPath(platform::ToForwardSlashes(dir), name));
 }
 
-}  // namespace
-
-std::vector<CreationStep>& ViewCreationSteps() {
+std::vector<CreationStep>& Steps() {
     static std::vector<CreationStep> steps = DefaultSteps();
     return steps;
 }
 
+// The names SetViewCreationStep did not find. Start-up only, like the steps.
+std::vector<std::string>& UnknownSteps() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace
+
+const std::vector<CreationStep>& ViewCreationSteps() { return Steps(); }
+
 bool SetViewCreationStep(const std::string& name, std::function<void()> run) {
-    for (CreationStep& s : ViewCreationSteps()) {
+    if (!platform::MayChangeRegistry("view creation steps")) return false;
+    for (CreationStep& s : Steps()) {
         if (s.name == name) {
             s.run = std::move(run);
             return true;
         }
     }
+    UnknownSteps().push_back(name);
     return false;
 }
 
-void ResetViewCreationSteps() { ViewCreationSteps() = DefaultSteps(); }
+bool CheckViewCreationSteps() {
+    for (const std::string& name : UnknownSteps()) common::WriteErrorLog("ビュー作成ステップがありません: " + name);
+    return UnknownSteps().empty();
+}
+
+void ResetViewCreationSteps() {
+    Steps() = DefaultSteps();
+    UnknownSteps().clear();
+}
 
 void RunViewCreationSteps() {
-    for (const CreationStep& s : ViewCreationSteps())
-        if (s.run) s.run();
+    for (const CreationStep& s : ViewCreationSteps()) platform::CallHook(s.run);
 }
 
 std::array<std::string, 2> StartupMonthFileNames(const common::DateTimeRecord& now, int monthMode,
@@ -72,15 +90,15 @@ std::array<std::string, 2> StartupMonthFileNames(const common::DateTimeRecord& n
 }
 
 void LoadStartupMonthData() {
-    ShellHooks& h = Hooks();
+    const ShellHooks& h = Hooks();
     if (!h.loadDataFile) return;
     common::DateTimeRecord now;
     common::GetNowRecord(now);
-    const int mode = h.monthMode ? h.monthMode() : 1;
-    const std::string dir = h.dataDirectory ? h.dataDirectory() : std::string();
+    const int mode = platform::CallHookOr(1, h.monthMode);
+    const std::string dir = platform::CallHookOr(std::string(), h.dataDirectory);
     for (const std::string& name : StartupMonthFileNames(now, mode, dir)) {
         if (h.loadDataFile(name, 1) == 0) {
-            if (h.finishDataLoad) h.finishDataLoad(1);
+            platform::CallHook(h.finishDataLoad, 1);
             return;
         }
     }

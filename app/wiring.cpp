@@ -8,6 +8,7 @@
 #include "comm/link.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
+#include "platform/hooks.h"
 #include "settings/commands.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
@@ -36,16 +37,10 @@ comm::LinkConfig LinkConfigFromSettings() {
 // still running enables none of them.
 bool LinkIs(comm::LinkStatus s) { return comm::GetLinkStatus() == s; }
 
-bool Playback() {
-    const auto& playing = Hooks().playbackActive;
-    return playing && playing();
-}
+bool Playback() { return platform::CallHookOr(false, Hooks().playbackActive); }
 
 // A command's security gate; with no security area nothing is locked.
-bool Gate(const char* flag) {
-    const auto& check = Hooks().checkSecurity;
-    return !check || check(flag);
-}
+bool Gate(const char* flag) { return platform::CallHookOr(true, Hooks().checkSecurity, flag); }
 
 }  // namespace
 
@@ -55,7 +50,7 @@ void WireAreas() {
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
     SetViewCreationStep("LoadSiteFile", [] { settings::LoadSiteFile(); });
 
-    ShellHooks& h = Hooks();
+    ShellHooks& h = EditHooks();
     h.readVersionFile = [] { settings::ReadVersionFile(); };
     h.versionText = [] { return settings::VersionText(); };
     h.printerDpi = [] { return static_cast<int>(settings::GetSystemSettings().printerDpi); };

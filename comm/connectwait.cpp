@@ -1,12 +1,13 @@
 #include "comm/connectwait.h"
 
+#include "platform/hooks.h"
 #include "platform/ui.h"
 
 namespace comm {
 
 void RunConnectWaitDialog(const std::shared_ptr<DialSession>& session) {
     auto run = [session] {
-        if (const auto form = platform::Forms().connecting) form(session);
+        platform::CallHook(platform::Forms().connecting, session);
     };
     if (platform::Bridge().OnUiThread())
         run();

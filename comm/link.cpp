@@ -9,6 +9,7 @@
 #include "comm/worker.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 
 namespace comm {
@@ -34,9 +35,7 @@ LinkHooks Hooks() {
     return g_hooks;
 }
 
-void ClearTrend() {
-    if (auto f = Hooks().clearTrend) f();
-}
+void ClearTrend() { platform::CallHook(Hooks().clearTrend); }
 
 void Pause(long long ms) { platform::Pause(platform::Millis(ms)); }
 
@@ -162,15 +161,14 @@ bool SharedText::Empty() const {
 
 LinkState& Link() { return g_link; }
 
-void SetLinkHooks(LinkHooks hooks) {
+bool SetLinkHooks(LinkHooks hooks) {
+    if (!platform::MayChangeRegistry("link hooks")) return false;
     std::lock_guard<std::mutex> lock(g_hooksMutex);
     g_hooks = std::move(hooks);
+    return true;
 }
 
-LinkConfig CurrentLinkConfig() {
-    if (auto f = Hooks().config) return f();
-    return LinkConfig{};
-}
+LinkConfig CurrentLinkConfig() { return platform::CallHookOr(LinkConfig{}, Hooks().config); }
 
 int InitModem(DialSession& s, std::int16_t com) {
     static const struct {
@@ -414,7 +412,10 @@ void ResetLink() {
     g_link.pollIdle = 0;
     for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
     for (std::int16_t com = 0; com < kPortTableSize; ++com) CloseCommPort(com);
-    SetLinkHooks({});
+    {
+        std::lock_guard<std::mutex> lock(g_hooksMutex);
+        g_hooks = {};
+    }
     g_link.connected = 0;
     g_link.lineHeld = 0;
     g_link.terminalCom = -1;

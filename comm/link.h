@@ -102,8 +102,8 @@ bool MoveLinkStatus(LinkStatus from, LinkStatus to);
 // GPS position forgotten (the link's workers are joined first). For test fixtures.
 void ResetLink();
 
-// Work of other areas that the link runs at its fixed points. Set once at start-up; an empty
-// function is skipped.
+// Work of other areas that the link runs at its fixed points. Set once at start-up (false, and
+// nothing changes, once the frame runs); an empty function is skipped.
 struct LinkHooks {
     // The settings of the current site and the system (OnConnectCommand, reconnects).
     std::function<LinkConfig()> config;
@@ -113,7 +113,7 @@ struct LinkHooks {
     // clearing pollIdle, joined by StopCommunication before the ports close.
     std::function<void()> continuousOutput;
 };
-void SetLinkHooks(LinkHooks hooks);
+bool SetLinkHooks(LinkHooks hooks);
 // The configuration the hooks give (defaults when none is set).
 LinkConfig CurrentLinkConfig();
 

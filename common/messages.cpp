@@ -5,6 +5,7 @@
 
 #include "common/errorlog.h"
 #include "platform/clock.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 
 namespace common {
@@ -59,7 +60,7 @@ void g_disp_open(const std::string& text) {
         std::lock_guard<std::mutex> lock(g_dispMutex);
         g_dispText = text;
     }
-    if (const auto open = platform::Forms().openMessageWindow) open(text);
+    platform::CallHook(platform::Forms().openMessageWindow, text);
     g_dispOpen = true;
     // Give the window time to paint before the long step starts.
     platform::Pause(platform::Millis(500));
@@ -80,7 +81,7 @@ void g_disp_close() {
         std::lock_guard<std::mutex> lock(g_dispMutex);
         g_dispText.clear();
     }
-    if (const auto close = platform::Forms().closeMessageWindow) close();
+    platform::CallHook(platform::Forms().closeMessageWindow);
 }
 
 bool g_disp_is_open() { return g_dispOpen.load(); }
@@ -93,19 +94,22 @@ std::string g_disp_text() {
 int AskOkCancel(const std::string& question) { return platform::Ui().AskOkCancel(question) ? 0 : -1; }
 
 int SelectFromMenuDialog(const std::vector<std::string>& items, int defaultItem) {
-    const auto choose = platform::Forms().chooseFromList;
-    if (!choose) return 0;
-    const int index = choose(items, defaultItem);
+    const int index = platform::CallHookOr(-1, platform::Forms().chooseFromList, items, defaultItem);
     return index >= 0 ? index + 1 : 0;
 }
 
-void RefreshWithDummyDialog() {
-    if (const auto popup = platform::Forms().repaintPopup) popup();
-}
+void RefreshWithDummyDialog() { platform::CallHook(platform::Forms().repaintPopup); }
 
-void SetMonthTableAccess(MonthTableAccess access) {
+bool SetMonthTableAccess(MonthTableAccess access) {
+    if (!platform::MayChangeRegistry("month table access")) return false;
     std::lock_guard<std::mutex> lock(g_monthMutex);
     g_month = std::move(access);
+    return true;
+}
+
+void detail::ResetMonthTableAccess() {
+    std::lock_guard<std::mutex> lock(g_monthMutex);
+    g_month = {};
 }
 
 int CheckMonthDataLoaded() {
@@ -114,8 +118,8 @@ int CheckMonthDataLoaded() {
         std::lock_guard<std::mutex> lock(g_monthMutex);
         m = g_month;
     }
-    if (m.lineCount && m.lineCount() != 0) {
-        if (m.selectCurrentMonth) m.selectCurrentMonth();
+    if (platform::CallHookOr(0L, m.lineCount) != 0) {
+        platform::CallHook(m.selectCurrentMonth);
         return 0;
     }
     err_disp("月データファイルがローディングされていません。");

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/hooks.h"
 #include "platform/serial.h"
 #include "platform/signals.h"
 #include "platform/ui.h"
@@ -16,6 +17,7 @@ void ResetPlatformState() {
     SetAppTitle("sorvik");
     SetFileStepHook({});
     SetPortProfile("", "");
+    UnsealRegistries();
     ForgetQuitOnSignals();
 }
 

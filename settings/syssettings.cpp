@@ -247,8 +247,9 @@ void LoadSnowChannel() {
     std::int16_t channel = kDefaultSnowChannel;
     const SettingsHooks& hooks = Hooks();
     std::vector<double> values;
-    if (hooks.readConditionFile &&
-        hooks.readConditionFile("DYOUT.SST", CurrentSite()->record.settings.siteCode, values) && values.size() > 5) {
+    if (platform::CallHookOr(false, hooks.readConditionFile, "DYOUT.SST", CurrentSite()->record.settings.siteCode,
+                             values) &&
+        values.size() > 5) {
         const double v = values[5];
         if (v >= 0 && v < kChannels) {
             channel = static_cast<std::int16_t>(v);

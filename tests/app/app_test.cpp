@@ -70,7 +70,7 @@ TEST_F(AppTest, PrinterSetupResultFollowsTheDialog) {
 
 TEST_F(AppTest, AboutBoxShowsItsFiguresAndIsGreyedWhileSecurityIsLocked) {
     app::CZelApp theApp;
-    app::Hooks().versionText = [] { return std::string("Ver 5.00"); };
+    app::EditHooks().versionText = [] { return std::string("Ver 5.00"); };
     std::map<int, QString> texts;
     ui->modalHandler = [&](QDialog& d) {
         EXPECT_NE(qobject_cast<app::CAboutDlg*>(&d), nullptr);
@@ -86,7 +86,7 @@ TEST_F(AppTest, AboutBoxShowsItsFiguresAndIsGreyedWhileSecurityIsLocked) {
     EXPECT_EQ(Display().drawRequest.load(), common::kDrawFull);
 
     bool released = false;
-    app::Hooks().securityReleased = [&] { return released; };
+    app::EditHooks().securityReleased = [&] { return released; };
     EXPECT_FALSE(theApp.OnUpdateAppAbout());
     released = true;
     EXPECT_TRUE(theApp.OnUpdateAppAbout());

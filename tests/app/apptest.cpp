@@ -39,7 +39,7 @@ void ShellTest::SetUp() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("config")));
     common::ResetDisplayState();
     common::SetReadoutTexts({});
-    app::Hooks() = app::ShellHooks{};
+    app::ResetShellHooks();
     app::Commands() = app::CommandTable{};
     app::ResetViewCreationSteps();
     const std::string path = dir.path();

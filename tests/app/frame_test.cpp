@@ -155,7 +155,7 @@ TEST_F(FrameTest, LayoutPerDisplayMode) {
         {common::kModeZoomGraph, {0, 0, 1028, 608}, true, true, false, false, false},
     };
     std::vector<bool> videoShown;
-    app::Hooks().showVideoWindow = [&](bool show) { videoShown.push_back(show); };
+    app::EditHooks().showVideoWindow = [&](bool show) { videoShown.push_back(show); };
     for (const Case& c : cases) {
         Display().redrawRequest.store(0);
         Show(c.mode);
@@ -182,7 +182,7 @@ TEST_F(FrameTest, LayoutPerDisplayMode) {
 TEST_F(FrameTest, RefreshConsumersDoNothingWhileClearAndOneUpdateForSeveralRaises) {
     int infoCalls = 0;
     std::string path = "/data/site/1003.DAT";
-    app::Hooks().dataFilePath = [&] {
+    app::EditHooks().dataFilePath = [&] {
         ++infoCalls;
         return path;
     };
@@ -256,9 +256,9 @@ TEST_F(FrameTest, ToolbarFollowsThePlaybackDisplayOnRequest) {
     EXPECT_TRUE(frame->positionSlider()->isHidden());
     // The slider follows a playing video, not a paused one.
     bool paused = false;
-    app::Hooks().playbackActive = [] { return true; };
-    app::Hooks().playbackPaused = [&] { return paused; };
-    app::Hooks().playbackPercent = [] { return 42; };
+    app::EditHooks().playbackActive = [] { return true; };
+    app::EditHooks().playbackPaused = [&] { return paused; };
+    app::EditHooks().playbackPercent = [] { return 42; };
     common::RaiseRequest(Display().readoutRequest);
     frame->OnTimer(100);
     EXPECT_EQ(frame->positionSlider()->value(), 42);
@@ -271,7 +271,7 @@ TEST_F(FrameTest, ToolbarFollowsThePlaybackDisplayOnRequest) {
 
 TEST_F(FrameTest, TimerStepsRunInOrder) {
     std::vector<std::string> steps;
-    app::ShellHooks& h = app::Hooks();
+    app::ShellHooks& h = app::EditHooks();
     h.updatePlaybackPosition = [&] { steps.push_back("playback"); };
     h.dataFilePath = [&] {
         steps.push_back("info");
@@ -390,21 +390,21 @@ TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
     EXPECT_EQ(Display().redrawRequest.load(), 1);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 608));
     EXPECT_FALSE(frame->readoutBar()->isVisible());
-    app::Hooks().playbackActive = [] { return true; };
+    app::EditHooks().playbackActive = [] { return true; };
     ASSERT_TRUE(app::Commands().Run(app::kCmdShowCamera));
     ProcessEvents();
     EXPECT_EQ(Display().displayMode.load(), common::kModePlayback);
     EXPECT_EQ(frame->loadedToolBar(), 130);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 768));
     // Locked by the security gate.
-    app::Hooks().checkSecurity = [](const char* flag) { return std::string(flag) != "screenSwitch"; };
+    app::EditHooks().checkSecurity = [](const char* flag) { return std::string(flag) != "screenSwitch"; };
     EXPECT_FALSE(app::Commands().Run(app::kCmdShowMonitor));
 }
 
 TEST_F(FrameTest, KpDirectionButtonTogglesTheSiteFlag) {
     int direction = 0;
-    app::Hooks().kpDirection = [&] { return direction; };
-    app::Hooks().setKpDirection = [&](int d) { direction = d; };
+    app::EditHooks().kpDirection = [&] { return direction; };
+    app::EditHooks().setKpDirection = [&](int d) { direction = d; };
     auto* button = platform::FindControlAs<QPushButton>(frame->infoBar(), app::kCmdToggleKpDirection);
     frame->UpdateCommandUi();
     ASSERT_TRUE(button->isEnabled());
@@ -414,7 +414,7 @@ TEST_F(FrameTest, KpDirectionButtonTogglesTheSiteFlag) {
     button->click();
     EXPECT_EQ(direction, 0);
     EXPECT_EQ(button->text(), QStringLiteral("起点　→　終点"));
-    app::Hooks().recording = [] { return true; };
+    app::EditHooks().recording = [] { return true; };
     frame->UpdateCommandUi();
     EXPECT_FALSE(button->isEnabled());
 }
@@ -423,7 +423,7 @@ TEST_F(FrameTest, ListColumnClickRestoresItsDefaultWidth) {
     QTreeWidget* list = frame->dataList();
     list->setColumnCount(29);
     list->setColumnWidth(28, 10);
-    app::Hooks().dataListColumnChars = [](int column) { return column == 28 ? 7 : 19; };
+    app::EditHooks().dataListColumnChars = [](int column) { return column == 28 ? 7 : 19; };
     emit list->header()->sectionClicked(28);
     EXPECT_EQ(list->columnWidth(28), 54);
 }
