@@ -17,8 +17,7 @@ namespace {
 
 LinkState g_link;
 
-std::mutex g_hooksMutex;
-LinkHooks g_hooks;
+platform::Guarded<LinkHooks> g_hooks;
 
 // The workers of the link: the dial worker of a connect, the continuous-output worker of the
 // standing link, and the hang-up's line work when it is started on the user-interface thread.
@@ -30,10 +29,7 @@ WorkerThread g_hangUp;
 // A command holds the terminal line (between SuspendPolling and ResumePolling).
 std::atomic<bool> g_lineTaken{false};
 
-LinkHooks Hooks() {
-    std::lock_guard<std::mutex> lock(g_hooksMutex);
-    return g_hooks;
-}
+LinkHooks Hooks() { return g_hooks.Get(); }
 
 void ClearTrend() { platform::CallHook(Hooks().clearTrend); }
 
@@ -146,25 +142,11 @@ void HangUpLine() {
 
 }  // namespace
 
-std::string SharedText::Get() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return text_;
-}
-void SharedText::Set(std::string text) {
-    std::lock_guard<std::mutex> lock(m_);
-    text_ = std::move(text);
-}
-bool SharedText::Empty() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return text_.empty();
-}
-
 LinkState& Link() { return g_link; }
 
 bool SetLinkHooks(LinkHooks hooks) {
     if (!platform::MayChangeRegistry("link hooks")) return false;
-    std::lock_guard<std::mutex> lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
+    g_hooks.Set(std::move(hooks));
     return true;
 }
 
@@ -412,10 +394,7 @@ void ResetLink() {
     g_link.pollIdle = 0;
     for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
     for (std::int16_t com = 0; com < kPortTableSize; ++com) CloseCommPort(com);
-    {
-        std::lock_guard<std::mutex> lock(g_hooksMutex);
-        g_hooks = {};
-    }
+    g_hooks.Set({});
     g_link.connected = 0;
     g_link.lineHeld = 0;
     g_link.terminalCom = -1;

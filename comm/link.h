@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/guarded.h"
 #include "platform/ui.h"
 
 namespace comm {
@@ -59,16 +60,12 @@ constexpr platform::Millis kHangUpLimit{120000};     // the hang-up's line work 
 enum class LinkStatus : int { Disconnected, Connecting, Connected, Disconnecting };
 
 // A text that threads hand to each other; always copied whole.
-class SharedText {
+class SharedText : public platform::Guarded<std::string> {
 public:
-    std::string Get() const;
-    void Set(std::string text);
     void Clear() { Set(std::string()); }
-    bool Empty() const;
-
-private:
-    mutable std::mutex m_;
-    std::string text_;
+    bool Empty() const {
+        return With([](const std::string& text) { return text.empty(); });
+    }
 };
 
 struct LinkState {

@@ -11,14 +11,14 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/conversions.h"
-#include "store/guarded.h"
+#include "platform/guarded.h"
 #include "store/liverecord.h"
 #include "store/valueformat.h"
 
 namespace comm {
 namespace {
 
-store::Guarded<RecordHooks> g_hooks;
+platform::Guarded<RecordHooks> g_hooks;
 
 // The worker applies one record at a time; the lock keeps a second applier (a test, a
 // collection) from interleaving the trend columns and the KP.

@@ -1,10 +1,10 @@
 #include "common/messages.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "common/errorlog.h"
 #include "platform/clock.h"
+#include "platform/guarded.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
 
@@ -26,12 +26,10 @@ void ShowErrBoxOnUi(const std::string& message, bool logged) {
     g_errDispNested = 0;
 }
 
-std::mutex g_dispMutex;
 std::atomic<bool> g_dispOpen{false};
-std::string g_dispText;
+platform::Guarded<std::string> g_dispText;
 
-std::mutex g_monthMutex;
-MonthTableAccess g_month;
+platform::Guarded<MonthTableAccess> g_month;
 
 }  // namespace
 
@@ -56,10 +54,7 @@ void g_disp_open(const std::string& text) {
         WriteErrorLog(text);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(g_dispMutex);
-        g_dispText = text;
-    }
+    g_dispText.Set(text);
     platform::CallHook(platform::Forms().openMessageWindow, text);
     g_dispOpen = true;
     // Give the window time to paint before the long step starts.
@@ -77,19 +72,13 @@ void g_disp_close() {
         return;
     }
     g_dispOpen = false;
-    {
-        std::lock_guard<std::mutex> lock(g_dispMutex);
-        g_dispText.clear();
-    }
+    g_dispText.Set({});
     platform::CallHook(platform::Forms().closeMessageWindow);
 }
 
 bool g_disp_is_open() { return g_dispOpen.load(); }
 
-std::string g_disp_text() {
-    std::lock_guard<std::mutex> lock(g_dispMutex);
-    return g_dispText;
-}
+std::string g_disp_text() { return g_dispText.Get(); }
 
 int AskOkCancel(const std::string& question) { return platform::Ui().AskOkCancel(question) ? 0 : -1; }
 
@@ -102,22 +91,14 @@ void RefreshWithDummyDialog() { platform::CallHook(platform::Forms().repaintPopu
 
 bool SetMonthTableAccess(MonthTableAccess access) {
     if (!platform::MayChangeRegistry("month table access")) return false;
-    std::lock_guard<std::mutex> lock(g_monthMutex);
-    g_month = std::move(access);
+    g_month.Set(std::move(access));
     return true;
 }
 
-void detail::ResetMonthTableAccess() {
-    std::lock_guard<std::mutex> lock(g_monthMutex);
-    g_month = {};
-}
+void detail::ResetMonthTableAccess() { g_month.Set({}); }
 
 int CheckMonthDataLoaded() {
-    MonthTableAccess m;
-    {
-        std::lock_guard<std::mutex> lock(g_monthMutex);
-        m = g_month;
-    }
+    const MonthTableAccess m = g_month.Get();
     if (platform::CallHookOr(0L, m.lineCount) != 0) {
         platform::CallHook(m.selectCurrentMonth);
         return 0;

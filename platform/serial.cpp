@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -13,17 +12,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/guarded.h"
+
 namespace platform {
 namespace {
-std::mutex g_profileMutex;
-std::string g_profileOrganization;
-std::string g_profileApplication;
+struct PortProfile {
+    std::string organization;
+    std::string application;
+};
+Guarded<PortProfile> g_profile;
 }  // namespace
 
 void SetPortProfile(const std::string& organization, const std::string& application) {
-    std::lock_guard<std::mutex> lock(g_profileMutex);
-    g_profileOrganization = organization;
-    g_profileApplication = application;
+    g_profile.Set({organization, application});
 }
 
 std::string ComDevicePath(int com) {
@@ -32,15 +33,10 @@ std::string ComDevicePath(int com) {
     std::snprintf(key, sizeof key, "Ports/COM%d", com);
     char fallback[32];
     std::snprintf(fallback, sizeof fallback, "/dev/ttyS%d", com - 1);
-    std::string organization, application;
-    {
-        std::lock_guard<std::mutex> lock(g_profileMutex);
-        organization = g_profileOrganization;
-        application = g_profileApplication;
-    }
-    if (organization.empty() || application.empty()) return fallback;
-    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(organization),
-                      QString::fromStdString(application));
+    const PortProfile names = g_profile.Get();
+    if (names.organization.empty() || names.application.empty()) return fallback;
+    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(names.organization),
+                      QString::fromStdString(names.application));
     QString path = profile.value(QString::fromLatin1(key)).toString().trimmed();
     if (path.isEmpty()) return fallback;
     return path.toStdString();

@@ -5,14 +5,15 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <mutex>
 #include <unistd.h>
+
+#include "platform/guarded.h"
+#include "platform/hooks.h"
 
 namespace platform {
 namespace {
 int g_signalPipe[2] = {-1, -1};
-std::mutex g_onSignalMutex;
-std::function<void()> g_onSignal;
+Guarded<std::function<void()>> g_onSignal;
 
 void OnSignal(int) {
     // The interrupted code may be looking at errno.
@@ -23,21 +24,11 @@ void OnSignal(int) {
     errno = saved;
 }
 
-void RunOnSignal() {
-    std::function<void()> fn;
-    {
-        std::lock_guard<std::mutex> lock(g_onSignalMutex);
-        fn = g_onSignal;
-    }
-    if (fn) fn();
-}
+void RunOnSignal() { CallHook(g_onSignal.Get()); }
 }  // namespace
 
 int InstallQuitOnSignals(std::function<void()> onSignal) {
-    {
-        std::lock_guard<std::mutex> lock(g_onSignalMutex);
-        g_onSignal = std::move(onSignal);
-    }
+    g_onSignal.Set(std::move(onSignal));
     if (g_signalPipe[0] >= 0) return 0;
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         const int e = errno;
@@ -60,9 +51,6 @@ int InstallQuitOnSignals(std::function<void()> onSignal) {
     return 0;
 }
 
-void ForgetQuitOnSignals() {
-    std::lock_guard<std::mutex> lock(g_onSignalMutex);
-    g_onSignal = nullptr;
-}
+void ForgetQuitOnSignals() { g_onSignal.Set(nullptr); }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
-#include <mutex>
+
+#include "platform/guarded.h"
 
 namespace platform {
 namespace {
@@ -27,10 +28,8 @@ HeadlessUi g_headlessUi;
 InlineBridge g_inlineBridge;
 std::atomic<UiSeam*> g_ui{&g_headlessUi};
 std::atomic<UiBridge*> g_bridge{&g_inlineBridge};
-std::mutex g_titleMutex;
-std::string g_title = "sorvik";
-std::mutex g_formsMutex;
-UiForms g_forms;
+Guarded<std::string> g_title("sorvik");
+Guarded<UiForms> g_forms;
 
 }  // namespace
 
@@ -63,23 +62,10 @@ void QtBridge::Call(std::function<void()> fn) {
     QMetaObject::invokeMethod(app, std::move(fn), Qt::BlockingQueuedConnection);
 }
 
-UiForms Forms() {
-    std::lock_guard<std::mutex> lock(g_formsMutex);
-    return g_forms;
-}
+UiForms Forms() { return g_forms.Get(); }
+void SetForms(UiForms forms) { g_forms.Set(std::move(forms)); }
 
-void SetForms(UiForms forms) {
-    std::lock_guard<std::mutex> lock(g_formsMutex);
-    g_forms = std::move(forms);
-}
-
-void SetAppTitle(const std::string& title) {
-    std::lock_guard<std::mutex> lock(g_titleMutex);
-    g_title = title;
-}
-std::string AppTitle() {
-    std::lock_guard<std::mutex> lock(g_titleMutex);
-    return g_title;
-}
+void SetAppTitle(const std::string& title) { g_title.Set(title); }
+std::string AppTitle() { return g_title.Get(); }
 
 }  // namespace platform
