@@ -39,7 +39,6 @@ protected:
         ShellTest::SetUp();
         // The link's seconds must last long enough for a timer to come in between.
         platform::SetClock(&linkClock);
-        platform::InstallBridge(&bridge);
         ui->modalHandler = [](QDialog& d) { return d.exec(); };
         ASSERT_TRUE(term.OpenPty());
         ASSERT_TRUE(term.Start());
@@ -70,8 +69,6 @@ protected:
         watchdog.stop();
         frame.reset();
         comm::ResetLink();
-        settings::SetSettingsHooks({});
-        platform::InstallBridge(nullptr);
         ShellTest::TearDown();
     }
 
@@ -124,7 +121,6 @@ protected:
     }
 
     platform::ScaledClock linkClock{50.0};
-    platform::QtBridge bridge;
     sim::TerminalSim term;
     sim::GpsSim gps;
     std::unique_ptr<app::CMainFrame> frame;

@@ -18,16 +18,9 @@
 
 namespace {
 
+// The fixture's resets open the registries again.
 class Registries : public apptest::ShellTest {
 protected:
-    void TearDown() override {
-        platform::UnsealRegistries();
-        settings::SetSettingsHooks({});
-        comm::SetLinkHooks({});
-        comm::SetRecordHooks({});
-        common::SetMonthTableAccess({});
-        ShellTest::TearDown();
-    }
     std::string ErrorLog() const { return platform::Cp932ToUtf8(testsupport::ReadFileBytes(dir.File("ERR.LOG"))); }
 };
 

@@ -30,7 +30,6 @@ protected:
     }
     void TearDown() override {
         comm::ResetLink();
-        platform::SetForms({});
         term_.Stop();
         gps_.Stop();
         CommFixture::TearDown();
@@ -48,7 +47,7 @@ protected:
             platform::WakeWaiters();
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (result.load() == -100 && std::chrono::steady_clock::now() < limit) {
-                bridge_->RunPosted();
+                bridge_.RunPosted();
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             w->dialogEnd = nullptr;
