@@ -8,6 +8,7 @@
 #include "app/aboutinfo.h"
 #include "app/shellhooks.h"
 #include "common/errorlog.h"
+#include "platform/hooks.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
 
@@ -56,7 +57,7 @@ void CAboutDlg::OnInitDialog() {
     set(1086, FreeDiskText(common::ProgramDir()));
     common::RestoreWorkDir();
     set(1094, FileTimeText(QCoreApplication::applicationFilePath().toStdString()));
-    set(1095, Hooks().versionText ? Hooks().versionText() : std::string());
+    set(1095, platform::CallHookOr(std::string(), Hooks().versionText));
 }
 
 }  // namespace app

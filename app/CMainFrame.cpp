@@ -15,6 +15,7 @@
 
 #include "app/CSplashWnd.h"
 #include "app/CZelView.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/resources.h"
 #include "app/shellhooks.h"
@@ -22,6 +23,7 @@
 #include "common/displaystate.h"
 #include "common/messages.h"
 #include "common/readouttexts.h"
+#include "platform/hooks.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -37,13 +39,25 @@ constexpr int kTimerHalf = 100;
 const char* kTimerError = "タイマー作成エラー";
 
 // Toolbar layouts; 0 is a separator.
-const std::vector<int> kToolBar128 = {32776, 32774, 32828, 32777, 0,     32786, 32787, 32833, 32852, 0,
-                                      57601, 32792, 32836, 32837, 0,     32838, 0,     32839};
-const std::vector<int> kToolBar129 = {32819, 57609, 0,     32776, 32774, 32780, 32777, 0,     32813,
-                                      0,     57601, 32792, 32801, 32800, 32824, 0,     57664};
-const std::vector<int> kToolBar130 = {32776, 32774, 32828, 32777, 0,     32786, 32787, 32833, 32852, 0,
-                                      57601, 32792, 32836, 32837, 0,     32838, 0,     32840, 0,
-                                      32842, 32844, 32845, 32846, 32849};
+const std::vector<int> kToolBar128 = {
+    kCmdConnect, kCmdShowMonitor, kCmdShowCamera, kCmdDisconnect, 0,
+    kCmdStartRecording, kCmdStopRecording, kCmdSetKp, kCmdAdjustVisibility, 0,
+    kCmdFileOpen, kCmdShowDataList, kCmdSelectKpFile, kCmdShowKpData, 0,
+    kCmdGraphKpFile, 0,
+    kCmdStartDvPlayback};
+const std::vector<int> kToolBar129 = {
+    kCmdUnlockSecurity, kCmdFilePrintPreview, 0,
+    kCmdConnect, kCmdShowMonitor, kCmdCollectAllData, kCmdDisconnect, 0,
+    kCmdAutoCollectionStatus, 0,
+    kCmdFileOpen, kCmdShowDataList, kCmdGraphThreeElements, kCmdGraphDailyMean, kCmdGraphDailyConversion, 0,
+    kCmdAppAbout};
+const std::vector<int> kToolBar130 = {
+    kCmdConnect, kCmdShowMonitor, kCmdShowCamera, kCmdDisconnect, 0,
+    kCmdStartRecording, kCmdStopRecording, kCmdSetKp, kCmdAdjustVisibility, 0,
+    kCmdFileOpen, kCmdShowDataList, kCmdSelectKpFile, kCmdShowKpData, 0,
+    kCmdGraphKpFile, 0,
+    kCmdStopDvPlayback, 0,
+    kCmdDvStepBack, kCmdDvPause, kCmdDvPlay, kCmdDvStop, kCmdDvStepForward};
 
 struct MenuItem {
     int id;  // 0 separator, -1 sub-menu start, -2 sub-menu end
@@ -58,35 +72,41 @@ struct MenuDef {
 const std::vector<MenuDef>& Menu128() {
     static const std::vector<MenuDef> menu = {
         {"ﾌｧｲﾙ(&F)",
-         {{32858, "ファイル名変更(&N)..."}, {0, ""}, {57606, "ﾌﾟﾘﾝﾀの設定(&U)..."}, {0, ""},
-          {57665, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}}},
-        {"設定(&S)", {{32772, "観測情報設定(&S)..."}, {0, ""}, {32814, "ｼｽﾃﾑ設定(&A)..."}}},
+         {{kCmdRenameDataFile, "ファイル名変更(&N)..."},
+          {0, ""},
+          {kCmdFilePrintSetup, "ﾌﾟﾘﾝﾀの設定(&U)..."},
+          {0, ""},
+          {kCmdAppExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}}},
+        {"設定(&S)", {{kCmdSiteSettings, "観測情報設定(&S)..."}, {0, ""}, {kCmdSystemSettings, "ｼｽﾃﾑ設定(&A)..."}}},
         {"通信(&C)",
-         {{32776, "接続【F1】"},
-          {32777, "切断(【F4】"},
+         {{kCmdConnect, "接続【F1】"},
+          {kCmdDisconnect, "切断(【F4】"},
           {0, ""},
-          {32774, "ﾓﾆﾀｰ表示【F2】"},
-          {32828, "ｶﾒﾗ表示【F3】"},
+          {kCmdShowMonitor, "ﾓﾆﾀｰ表示【F2】"},
+          {kCmdShowCamera, "ｶﾒﾗ表示【F3】"},
           {0, ""},
-          {32833, "KPの設定【F7】"},
-          {32852, "視程の調整【F8】"},
+          {kCmdSetKp, "KPの設定【F7】"},
+          {kCmdAdjustVisibility, "視程の調整【F8】"},
           {0, ""},
           {-1, "ﾃﾞｰﾀ保存(&R)"},
-          {32786, "開始【F5】"},
-          {32787, "終了【F6】"},
+          {kCmdStartRecording, "開始【F5】"},
+          {kCmdStopRecording, "終了【F6】"},
           {-2, ""}}},
         {"表示(&D)",
-         {{57601, "ﾃﾞｰﾀﾌｧｲﾙ選択【F9】"},
-          {32834, "KPの修正(&k)"},
+         {{kCmdFileOpen, "ﾃﾞｰﾀﾌｧｲﾙ選択【F9】"},
+          {kCmdEditKpCorrection, "KPの修正(&k)"},
           {0, ""},
-          {32792, "ﾃﾞｰﾀ表示【F10】"},
-          {32801, "ｸﾞﾗﾌ表示(&G)"},
+          {kCmdShowDataList, "ﾃﾞｰﾀ表示【F10】"},
+          {kCmdGraphThreeElements, "ｸﾞﾗﾌ表示(&G)"},
           {0, ""},
-          {32855, "KPｸﾞﾗﾌ表示(&P)"}}},
+          {kCmdGraphKpAxis, "KPｸﾞﾗﾌ表示(&P)"}}},
         {"解析(&A)",
-         {{32835, "KPﾌｧｲﾙ変換(&C)"}, {32836, "KPﾌｧｲﾙ選択【F11】"}, {0, ""}, {32837, "KPﾃﾞｰﾀ表示【F12】"},
-          {32838, "KPｸﾞﾗﾌ表示"}}},
-        {"ﾍﾙﾌﾟ(&H)", {{57664, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
+         {{kCmdConvertKpFile, "KPﾌｧｲﾙ変換(&C)"},
+          {kCmdSelectKpFile, "KPﾌｧｲﾙ選択【F11】"},
+          {0, ""},
+          {kCmdShowKpData, "KPﾃﾞｰﾀ表示【F12】"},
+          {kCmdGraphKpFile, "KPｸﾞﾗﾌ表示"}}},
+        {"ﾍﾙﾌﾟ(&H)", {{kCmdAppAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}}},
     };
     return menu;
 }
@@ -98,23 +118,40 @@ struct Accel {
 
 std::vector<Accel> Accelerators() {
     return {
-        {Qt::Key_F1, 32776},  {Qt::Key_F2, 32774},  {Qt::Key_F3, 32828},  {Qt::Key_F4, 32777},
-        {Qt::Key_F5, 32786},  {Qt::Key_F6, 32787},  {Qt::Key_F7, 32833},  {Qt::Key_F8, 32852},
-        {Qt::Key_F9, 57601},  {Qt::Key_F10, 32792}, {Qt::Key_F11, 32836}, {Qt::Key_F12, 32837},
-        {Qt::Key_PageDown, 32795}, {Qt::Key_PageUp, 32797},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), 32800}, {QKeySequence(Qt::CTRL | Qt::Key_P), 57609},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), 32780}, {QKeySequence(Qt::CTRL | Qt::Key_R), 32813},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), 32803}, {QKeySequence(Qt::CTRL | Qt::Key_W), 32819},
+        {Qt::Key_F1, kCmdConnect},
+        {Qt::Key_F2, kCmdShowMonitor},
+        {Qt::Key_F3, kCmdShowCamera},
+        {Qt::Key_F4, kCmdDisconnect},
+        {Qt::Key_F5, kCmdStartRecording},
+        {Qt::Key_F6, kCmdStopRecording},
+        {Qt::Key_F7, kCmdSetKp},
+        {Qt::Key_F8, kCmdAdjustVisibility},
+        {Qt::Key_F9, kCmdFileOpen},
+        {Qt::Key_F10, kCmdShowDataList},
+        {Qt::Key_F11, kCmdSelectKpFile},
+        {Qt::Key_F12, kCmdShowKpData},
+        {Qt::Key_PageDown, kCmdNextPage},
+        {Qt::Key_PageUp, kCmdPrevPage},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), kCmdGraphDailyMean},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), kCmdFilePrintPreview},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), kCmdCollectAllData},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdAutoCollectionStatus},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdGraphZoom},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), kCmdUnlockSecurity},
     };
 }
 
 // Tool tips of the buttons that have no menu item.
 const std::map<int, const char*>& ButtonTips() {
     static const std::map<int, const char*> tips = {
-        {32839, "ﾋﾞﾃﾞｵ再生"}, {32840, "ﾋﾞﾃﾞｵ再生終了"}, {32842, "ｺﾏ戻し"}, {32844, "一時停止"},
-        {32845, "再生"},       {32846, "停止"},         {32849, "ｺﾏ送り"}, {32819, "ｾｷｭﾘﾃｨ解除"},
-        {57609, "印刷ﾌﾟﾚﾋﾞｭｰ"}, {32780, "全ﾃﾞｰﾀ収集"},   {32813, "自動収集状態"}, {32800, "日平均ｸﾞﾗﾌ"},
-        {32824, "日換算ｸﾞﾗﾌ"}, {32795, "次ﾍﾟｰｼﾞ"},     {32797, "前ﾍﾟｰｼﾞ"}, {32803, "ｽﾞｰﾑｸﾞﾗﾌ"},
+        {kCmdStartDvPlayback, "ﾋﾞﾃﾞｵ再生"},      {kCmdStopDvPlayback, "ﾋﾞﾃﾞｵ再生終了"},
+        {kCmdDvStepBack, "ｺﾏ戻し"},             {kCmdDvPause, "一時停止"},
+        {kCmdDvPlay, "再生"},                   {kCmdDvStop, "停止"},
+        {kCmdDvStepForward, "ｺﾏ送り"},          {kCmdUnlockSecurity, "ｾｷｭﾘﾃｨ解除"},
+        {kCmdFilePrintPreview, "印刷ﾌﾟﾚﾋﾞｭｰ"},   {kCmdCollectAllData, "全ﾃﾞｰﾀ収集"},
+        {kCmdAutoCollectionStatus, "自動収集状態"}, {kCmdGraphDailyMean, "日平均ｸﾞﾗﾌ"},
+        {kCmdGraphDailyConversion, "日換算ｸﾞﾗﾌ"}, {kCmdNextPage, "次ﾍﾟｰｼﾞ"},
+        {kCmdPrevPage, "前ﾍﾟｰｼﾞ"},              {kCmdGraphZoom, "ｽﾞｰﾑｸﾞﾗﾌ"},
     };
     return tips;
 }
@@ -176,13 +213,13 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
     if (created_ && !destroyed_) OnDestroy();
     // The disconnect handler runs once more before the members go.
-    Commands().InvokeHandler(32777);
+    Commands().InvokeHandler(kCmdDisconnect);
 }
 
 int CMainFrame::Create() {
     CSplashWnd::ShowSplashScreen(this);
-    ShellHooks& h = Hooks();
-    if (h.readSecuFlags) h.readSecuFlags();
+    const ShellHooks& h = Hooks();
+    platform::CallHook(h.readSecuFlags);
 
     view_ = new CZelView(this);
     if (view_->OnCreate() != 0) return -1;
@@ -282,7 +319,7 @@ QWidget* CMainFrame::MakeCreditPanel() {
     slider_->setFocusPolicy(Qt::NoFocus);
     slider_->hide();
     connect(slider_, &QSlider::sliderReleased, this, [this] {
-        if (Hooks().seekPlaybackPercent) Hooks().seekPlaybackPercent(slider_->value());
+        platform::CallHook(Hooks().seekPlaybackPercent, slider_->value());
     });
     row->addWidget(slider_, 1);
     row->addStretch();
@@ -351,11 +388,11 @@ QWidget* CMainFrame::MakeListPanel() {
         dataList_->setColumnWidth(column, (Hooks().dataListColumnChars(column) + 2) * 6);
     });
     connect(dataList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
-        ShellHooks& h = Hooks();
-        if (h.securityReleased && !h.securityReleased()) return;
+        const ShellHooks& h = Hooks();
+        if (!platform::CallHookOr(true, h.securityReleased)) return;
         QList<QTreeWidgetItem*> sel = dataList_->selectedItems();
         int row = sel.isEmpty() ? -1 : dataList_->indexOfTopLevelItem(sel.front());
-        if (h.editDataListRow) h.editDataListRow(dataList_, row);
+        platform::CallHook(h.editDataListRow, dataList_, row);
     });
     return w;
 }
@@ -370,11 +407,11 @@ QWidget* CMainFrame::MakeInfoPanel() {
     auto* name = Static(w, 1126, QString(16, QLatin1Char(' ')));
     name->setMinimumWidth(160);
     row->addWidget(name);
-    kpButton_ = CommandButton(w, 1137, QStringLiteral("起点　→　終点"));
+    kpButton_ = CommandButton(w, kCmdToggleKpDirection, QStringLiteral("起点　→　終点"));
     row->addWidget(kpButton_);
-    row->addWidget(CommandButton(w, 57601, QStringLiteral("ﾌｧｲﾙ")));
-    row->addWidget(CommandButton(w, 32797, QStringLiteral("前ﾍﾟｰｼﾞ")));
-    row->addWidget(CommandButton(w, 32795, QStringLiteral("次ﾍﾟｰｼﾞ")));
+    row->addWidget(CommandButton(w, kCmdFileOpen, QStringLiteral("ﾌｧｲﾙ")));
+    row->addWidget(CommandButton(w, kCmdPrevPage, QStringLiteral("前ﾍﾟｰｼﾞ")));
+    row->addWidget(CommandButton(w, kCmdNextPage, QStringLiteral("次ﾍﾟｰｼﾞ")));
     row->addStretch();
     return w;
 }
@@ -389,10 +426,10 @@ QWidget* CMainFrame::MakeSitePanel() {
     auto* pic = Static(w, 1108, {});
     pic->setPixmap(QPixmap(QStringLiteral(":/res/credit183.png")));
     row->addWidget(pic);
-    row->addWidget(CommandButton(w, 32771, QStringLiteral("観測地点")));
-    row->addWidget(CommandButton(w, 57601, QStringLiteral("ﾌｧｲﾙ")));
-    row->addWidget(CommandButton(w, 32797, QStringLiteral("前ﾍﾟｰｼﾞ")));
-    row->addWidget(CommandButton(w, 32795, QStringLiteral("次ﾍﾟｰｼﾞ")));
+    row->addWidget(CommandButton(w, kCmdSiteSelect, QStringLiteral("観測地点")));
+    row->addWidget(CommandButton(w, kCmdFileOpen, QStringLiteral("ﾌｧｲﾙ")));
+    row->addWidget(CommandButton(w, kCmdPrevPage, QStringLiteral("前ﾍﾟｰｼﾞ")));
+    row->addWidget(CommandButton(w, kCmdNextPage, QStringLiteral("次ﾍﾟｰｼﾞ")));
     return w;
 }
 
@@ -473,16 +510,16 @@ void CMainFrame::RegisterCommands() {
     CommandTable& t = Commands();
     auto screenSwitch = [] {
         const ShellHooks& h = Hooks();
-        return !h.checkSecurity || h.checkSecurity("screenSwitch");
+        return platform::CallHookOr(true, h.checkSecurity, "screenSwitch");
     };
-    t.SetHandler(32828, [this] { OnShowCamera(); }, screenSwitch);
-    t.SetHandler(32774, [this] { OnShowMonitor(); }, screenSwitch);
-    t.SetHandler(57609, [this] { view_->OnFilePrintPreview(); });
-    t.SetHandler(1137, [this] { OnToggleKpDirection(); }, [] {
+    t.SetHandler(kCmdShowCamera, [this] { OnShowCamera(); }, screenSwitch);
+    t.SetHandler(kCmdShowMonitor, [this] { OnShowMonitor(); }, screenSwitch);
+    t.SetHandler(kCmdFilePrintPreview, [this] { view_->OnFilePrintPreview(); });
+    t.SetHandler(kCmdToggleKpDirection, [this] { OnToggleKpDirection(); }, [] {
         const ShellHooks& h = Hooks();
         if (!h.kpDirection || !h.setKpDirection) return false;
-        bool recording = h.recording && h.recording();
-        bool playback = h.playbackActive && h.playbackActive();
+        bool recording = platform::CallHookOr(false, h.recording);
+        bool playback = platform::CallHookOr(false, h.playbackActive);
         return !recording && !playback;
     });
 }
@@ -497,7 +534,7 @@ void CMainFrame::OnShowCamera() {
     common::DisplayState& d = Display();
     if (d.displayMode.load() == common::kModeCamera) return;
     const ShellHooks& h = Hooks();
-    bool playing = h.playbackActive && h.playbackActive();
+    bool playing = platform::CallHookOr(false, h.playbackActive);
     common::SetDisplay(playing ? common::kModePlayback : common::kModeCamera);
     common::RaiseRequest(d.toolbarRequest);
     UpdateToolbarForMode();
@@ -517,8 +554,8 @@ void CMainFrame::OnShowMonitor() {
 }
 
 void CMainFrame::OnTimer(int timerId) {
-    ShellHooks& h = Hooks();
-    if (h.updatePlaybackPosition) h.updatePlaybackPosition();
+    const ShellHooks& h = Hooks();
+    platform::CallHook(h.updatePlaybackPosition);
     UpdateReadoutBars();
     if (timerId == kTimerHalf) return;
     RefreshDataListIfRequested();
@@ -526,9 +563,9 @@ void CMainFrame::OnTimer(int timerId) {
     UpdateInfoBar();
     UpdateToolbarForMode();
     common::RefreshCurrentTime();
-    if (h.sendGpsTestSentence) h.sendGpsTestSentence();
-    if (h.runTimerHook) h.runTimerHook();
-    if (h.startPollThread) h.startPollThread();
+    platform::CallHook(h.sendGpsTestSentence);
+    platform::CallHook(h.runTimerHook);
+    platform::CallHook(h.startPollThread);
 }
 
 void CMainFrame::ApplyDisplayLayout() {
@@ -561,7 +598,7 @@ void CMainFrame::ApplyDisplayLayout() {
     infoBar_->setVisible(info);
     listBar_->setVisible(list);
     readoutBar_->setVisible(readout);
-    if (Hooks().showVideoWindow) Hooks().showVideoWindow(readout);
+    platform::CallHook(Hooks().showVideoWindow, readout);
 }
 
 void CMainFrame::UpdateToolbarForMode() {
@@ -573,7 +610,7 @@ void CMainFrame::UpdateToolbarForMode() {
 
 void CMainFrame::UpdateInfoBar() {
     if (!common::TakeRequest(Display().infoBarRequest)) return;
-    std::string path = Hooks().dataFilePath ? Hooks().dataFilePath() : std::string();
+    std::string path = platform::CallHookOr(std::string(), Hooks().dataFilePath);
     QString text(16, QLatin1Char(' '));
     if (!path.empty()) {
         std::size_t cut = path.find_last_of("/\\");
@@ -586,7 +623,8 @@ void CMainFrame::UpdateReadoutBars() {
     common::DisplayState& d = Display();
     if (!common::TakeRequest(d.readoutRequest)) return;
     const ShellHooks& h = Hooks();
-    if (h.playbackActive && h.playbackActive() && !(h.playbackPaused && h.playbackPaused()) && h.playbackPercent)
+    if (platform::CallHookOr(false, h.playbackActive) && !platform::CallHookOr(false, h.playbackPaused) &&
+        h.playbackPercent)
         slider_->setValue(h.playbackPercent());
     const common::ReadoutTexts t = common::GetReadoutTexts();
     const int mode = d.displayMode.load();
@@ -609,12 +647,12 @@ void CMainFrame::UpdateReadoutBars() {
 
 void CMainFrame::RefreshDataListIfRequested() {
     if (!common::TakeRequest(Display().dataListRequest)) return;
-    if (Display().displayMode.load() == common::kModeDataList) Commands().InvokeHandler(32792);
+    if (Display().displayMode.load() == common::kModeDataList) Commands().InvokeHandler(kCmdShowDataList);
 }
 
 void CMainFrame::OnToggleKpDirection() {
     common::RefreshWithDummyDialog();
-    ShellHooks& h = Hooks();
+    const ShellHooks& h = Hooks();
     if (!h.kpDirection || !h.setKpDirection) return;
     if (h.kpDirection() != 1) {
         h.setKpDirection(1);
@@ -757,7 +795,7 @@ void CMainFrame::OnDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     // Closing while connected disconnects first (fan off, hang-up).
-    Commands().InvokeHandler(32777);
+    Commands().InvokeHandler(kCmdDisconnect);
     timer1_.stop();
     timer100_.stop();
     updateTimer_.stop();

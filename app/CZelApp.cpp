@@ -12,9 +12,13 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/CZelDoc.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
+#include "comm/CDlgCnct.h"
 #include "common/displaystate.h"
+#include "common/messages_ui.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 
@@ -75,6 +79,12 @@ void RemoveQtTranslation() {
     delete g_qtTranslator;
 }
 
+void InstallWindowForms() {
+    platform::InstallWindowForms();
+    common::InstallWindowForms();
+    comm::InstallWindowForms();
+}
+
 void CloseOnSignal() {
     QApplication::closeAllWindows();
     // Ends the program once the frame has closed; while it still waits for the link, the frame
@@ -83,8 +93,8 @@ void CloseOnSignal() {
 }
 
 bool CZelApp::InitInstance() {
-    ShellHooks& h = Hooks();
-    if (h.readVersionFile) h.readVersionFile();
+    const ShellHooks& h = Hooks();
+    platform::CallHook(h.readVersionFile);
     const QStringList args = QCoreApplication::arguments();
     CSplashWnd::EnableSplashScreen(SplashFromCommandLine(args));
 
@@ -121,9 +131,9 @@ bool CZelApp::eventFilter(QObject* watched, QEvent* event) {
 
 void CZelApp::RegisterCommands() {
     CommandTable& t = Commands();
-    t.SetHandler(57606, [this] { OnFilePrintSetup(); });
-    t.SetHandler(57664, [this] { OnAppAbout(); }, [this] { return OnUpdateAppAbout(); });
-    t.SetHandler(57665, [this] {
+    t.SetHandler(kCmdFilePrintSetup, [this] { OnFilePrintSetup(); });
+    t.SetHandler(kCmdAppAbout, [this] { OnAppAbout(); }, [this] { return OnUpdateAppAbout(); });
+    t.SetHandler(kCmdAppExit, [this] {
         if (frame_) frame_->close();
     });
 }
@@ -150,7 +160,7 @@ void CZelApp::OnAppAbout() {
 
 bool CZelApp::OnUpdateAppAbout() const {
     const ShellHooks& h = Hooks();
-    return h.securityReleased ? h.securityReleased() : true;
+    return platform::CallHookOr(true, h.securityReleased);
 }
 
 }  // namespace app

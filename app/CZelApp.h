@@ -62,6 +62,10 @@ QPrinter& ApplicationPrinter();
 bool InstallQtTranslation();
 void RemoveQtTranslation();
 
+// The widget forms of the windows that the areas below the shell open through the seam
+// (platform::UiForms): the wait cursor, the message windows, the connecting dialog.
+void InstallWindowForms();
+
 // What a termination signal does: closes the windows as the user would (the frame disconnects
 // first, or waits for a running connect or disconnect) and ends the program.
 void CloseOnSignal();

@@ -13,6 +13,7 @@
 #include "common/devicecontext.h"
 #include "common/displaystate.h"
 #include "common/messages.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -25,7 +26,7 @@ const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
 void SetPalette(int colour, QRgb rgb) {
-    if (Hooks().setPaletteColor) Hooks().setPaletteColor(colour, rgb);
+    platform::CallHook(Hooks().setPaletteColor, colour, rgb);
 }
 
 // The viewport of the scaled screen drawings: the remembered frame size less its bars.
@@ -60,7 +61,7 @@ void CZelView::OnDestroy() { timer_.stop(); }
 
 void CZelView::OnTimer() {
     ServeRedrawRequest();
-    if (Hooks().servePictureRequest) Hooks().servePictureRequest();
+    platform::CallHook(Hooks().servePictureRequest);
 }
 
 void CZelView::ServeRedrawRequest() {
@@ -123,9 +124,9 @@ void CZelView::OnDraw(DeviceContext& dc) {
         SetScaleToFitSize(QSize(624, 312));
         return;
     }
-    ShellHooks& h = Hooks();
+    const ShellHooks& h = Hooks();
     common::SetCurrentDeviceContext(&dc);
-    if (h.gfxInit) h.gfxInit();
+    platform::CallHook(h.gfxInit);
     const int request = d.drawRequest.load();
     switch (request) {
         case common::kDrawGraphCursor:
@@ -145,7 +146,7 @@ void CZelView::OnDraw(DeviceContext& dc) {
                 ScreenPass(dc);
             break;
     }
-    if (h.gfxEnd) h.gfxEnd();
+    platform::CallHook(h.gfxEnd);
     d.drawRequest.store(common::kDrawRest);
     common::SetCurrentDeviceContext(nullptr);
 }
@@ -163,8 +164,8 @@ void CZelView::ScreenPass(DeviceContext& dc) {
 
 void CZelView::PrintPass(DeviceContext& dc) {
     const ShellHooks& h = Hooks();
-    const int dpi = EffectivePrinterDpi(h.printerDpi ? h.printerDpi() : 0);
-    const int alt = h.printScaleAlt ? h.printScaleAlt() : 0;
+    const int dpi = EffectivePrinterDpi(platform::CallHookOr(0, h.printerDpi));
+    const int alt = platform::CallHookOr(0, h.printScaleAlt);
     dc.SetMapMode(common::MapMode::Isotropic);
     dc.SetWindowExt(800, 600);
     SetPalette(8, kWhite);
@@ -228,15 +229,15 @@ const QPoint kGridOrigins[4] = {{0, 0}, {-624, 0}, {0, -312}, {-624, -312}};
 
 void CZelView::DrawMonitorScreen(DeviceContext& dc) {
     const ShellHooks& h = Hooks();
-    const int page = h.monitorPage ? h.monitorPage() : 0;
+    const int page = platform::CallHookOr(0, h.monitorPage);
     if (page >= 0 && page <= 3) {
-        if (h.drawMonitorPage) h.drawMonitorPage(page);
+        platform::CallHook(h.drawMonitorPage, page);
         return;
     }
     SetMonitorGrid(dc);
     for (int p = 0; p < 4; ++p) {
         dc.SetWindowOrg(kGridOrigins[p].x(), kGridOrigins[p].y());
-        if (h.drawMonitorPage) h.drawMonitorPage(p);
+        platform::CallHook(h.drawMonitorPage, p);
     }
 }
 
@@ -244,14 +245,14 @@ void CZelView::UpdateMonitorValues(DeviceContext& dc) {
     const ShellHooks& h = Hooks();
     // A white pixel at (5, 5) means the page was erased: draw it whole first.
     if (dc.GetPixel(5, 5) == kWhite) DrawMonitorScreen(dc);
-    const int page = h.monitorPage ? h.monitorPage() : 0;
+    const int page = platform::CallHookOr(0, h.monitorPage);
     if (page >= 0 && page <= 3) {
-        if (h.updateMonitorPage) h.updateMonitorPage(page);
+        platform::CallHook(h.updateMonitorPage, page);
     } else if (page == 4) {
         SetMonitorGrid(dc);
         for (int p = 0; p < 4; ++p) {
             dc.SetWindowOrg(kGridOrigins[p].x(), kGridOrigins[p].y());
-            if (h.updateMonitorPage) h.updateMonitorPage(p);
+            platform::CallHook(h.updateMonitorPage, p);
         }
     }
 }
@@ -270,12 +271,12 @@ bool CZelView::OnPreparePrinting(QPrinter& printer, bool preview) {
 
 void CZelView::OnBeginPrinting(QPrinter& printer) {
     Display().printing.store(1);
-    lastPage_ = Hooks().pageCount ? std::max(1, Hooks().pageCount()) : 1;
+    lastPage_ = std::max(1, platform::CallHookOr(1, Hooks().pageCount));
     printer.setFromTo(1, lastPage_);
 }
 
 void CZelView::OnPrint(QPrinter&, QPainter& painter, int page) {
-    if (Hooks().setCurrentPage) Hooks().setCurrentPage(page);
+    platform::CallHook(Hooks().setCurrentPage, page);
     DeviceContext dc;
     dc.painter = &painter;
     dc.printing = true;
@@ -306,7 +307,7 @@ bool CZelView::RenderPages(QPrinter& printer) {
 
 namespace {
 void ApplyResolution(QPrinter& printer) {
-    printer.setResolution(EffectivePrinterDpi(Hooks().printerDpi ? Hooks().printerDpi() : 0));
+    printer.setResolution(EffectivePrinterDpi(platform::CallHookOr(0, Hooks().printerDpi)));
 }
 }  // namespace
 
@@ -327,7 +328,7 @@ int CZelView::DoPrint() {
 
 void CZelView::OnFilePrintPreview() {
     const ShellHooks& h = Hooks();
-    if (Display().displayMode.load() == common::kModeDataList && h.setupDataListPrint && h.setupDataListPrint() != 0)
+    if (Display().displayMode.load() == common::kModeDataList && platform::CallHookOr(0, h.setupDataListPrint) != 0)
         return;
     CZelApp* app = CZelApp::Instance();
     if (!app) return;

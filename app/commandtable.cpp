@@ -1,12 +1,20 @@
 #include "app/commandtable.h"
 
+#include "platform/hooks.h"
+
 namespace app {
 
-void CommandTable::SetHandler(int id, Handler handler, Rule enabled) {
+bool CommandTable::SetHandler(int id, Handler handler, Rule enabled) {
+    if (!platform::MayChangeRegistry("command table")) return false;
     entries_[id] = Entry{std::move(handler), std::move(enabled)};
+    return true;
 }
 
-void CommandTable::ClearHandler(int id) { entries_.erase(id); }
+bool CommandTable::ClearHandler(int id) {
+    if (!platform::MayChangeRegistry("command table")) return false;
+    entries_.erase(id);
+    return true;
+}
 
 bool CommandTable::HasHandler(int id) const {
     auto it = entries_.find(id);

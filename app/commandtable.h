@@ -2,8 +2,9 @@
 // The command table of the frame and the view: a command id maps to its handler and the rule
 // that enables it. Menus, toolbar buttons, bar buttons and keys all send ids through Run(),
 // which tests the rule again before the handler acts. A command without a handler is disabled.
-// Other areas register their commands here at start-up, e.g.
-//   app::Commands().SetHandler(32776, OnConnect, CanConnect);
+// Other areas register their commands here at start-up, by the ids' names (app/commandids.h), e.g.
+//   app::Commands().SetHandler(kCmdConnect, OnConnect, CanConnect);
+// Once the frame runs the table is read-only (platform/hooks.h): a change is refused.
 
 #include <functional>
 #include <map>
@@ -16,9 +17,9 @@ public:
     using Handler = std::function<void()>;
     using Rule = std::function<bool()>;
 
-    // An empty rule means always enabled.
-    void SetHandler(int id, Handler handler, Rule enabled = {});
-    void ClearHandler(int id);
+    // An empty rule means always enabled. False (nothing changes) once the frame runs.
+    bool SetHandler(int id, Handler handler, Rule enabled = {});
+    bool ClearHandler(int id);
     bool HasHandler(int id) const;
     bool IsEnabled(int id) const;
     // Runs the handler when the rule allows it; false when it did not run.

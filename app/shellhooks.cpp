@@ -1,10 +1,17 @@
 #include "app/shellhooks.h"
 
-namespace app {
+#include "platform/hooks.h"
 
-ShellHooks& Hooks() {
-    static ShellHooks hooks;
+namespace app {
+namespace {
+platform::Registry<ShellHooks>& Storage() {
+    static platform::Registry<ShellHooks> hooks("shell hooks");
     return hooks;
 }
+}  // namespace
+
+const ShellHooks& Hooks() { return Storage().Get(); }
+ShellHooks& EditHooks() { return Storage().Edit(); }
+void ResetShellHooks() { Storage().Reset(); }
 
 }  // namespace app

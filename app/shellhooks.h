@@ -1,7 +1,8 @@
 #pragma once
 // The operations of other areas that the application shell calls. The shell is built before
-// most of them: each area fills its entries in at start-up (before CZelApp::InitInstance), and
-// an entry left empty makes its step do nothing, so the frame and the view run with defaults.
+// most of them: each area fills its entries in at start-up (EditHooks, before
+// CZelApp::InitInstance), and an entry left empty makes its step do nothing (platform::CallHook),
+// so the frame and the view run with defaults. Read-only once the frame runs (platform/hooks.h).
 
 #include <QRgb>
 #include <functional>
@@ -84,6 +85,12 @@ struct ShellHooks {
     std::map<int, PointDrawer> requestDrawers;
 };
 
-ShellHooks& Hooks();
+// The hooks, for reading.
+const ShellHooks& Hooks();
+// The hooks, for filling in at start-up; once the frame runs a copy whose changes go nowhere
+// (and the refusal is counted).
+ShellHooks& EditHooks();
+// No hooks (part of the shell's reset).
+void ResetShellHooks();
 
 }  // namespace app

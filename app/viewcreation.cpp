@@ -7,6 +7,7 @@
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
@@ -41,28 +42,45 @@ std::string MonthFileName(const common::DateTimeRecord& month, const std::string
     return common::ProgramPath(platform::JoinPath(platform::ToForwardSlashes(dir), name));
 }
 
-}  // namespace
-
-std::vector<CreationStep>& ViewCreationSteps() {
+std::vector<CreationStep>& Steps() {
     static std::vector<CreationStep> steps = DefaultSteps();
     return steps;
 }
 
+// The names SetViewCreationStep did not find. Start-up only, like the steps.
+std::vector<std::string>& UnknownSteps() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace
+
+const std::vector<CreationStep>& ViewCreationSteps() { return Steps(); }
+
 bool SetViewCreationStep(const std::string& name, std::function<void()> run) {
-    for (CreationStep& s : ViewCreationSteps()) {
+    if (!platform::MayChangeRegistry("view creation steps")) return false;
+    for (CreationStep& s : Steps()) {
         if (s.name == name) {
             s.run = std::move(run);
             return true;
         }
     }
+    UnknownSteps().push_back(name);
     return false;
 }
 
-void ResetViewCreationSteps() { ViewCreationSteps() = DefaultSteps(); }
+bool CheckViewCreationSteps() {
+    for (const std::string& name : UnknownSteps()) common::WriteErrorLog("ビュー作成ステップがありません: " + name);
+    return UnknownSteps().empty();
+}
+
+void ResetViewCreationSteps() {
+    Steps() = DefaultSteps();
+    UnknownSteps().clear();
+}
 
 void RunViewCreationSteps() {
-    for (const CreationStep& s : ViewCreationSteps())
-        if (s.run) s.run();
+    for (const CreationStep& s : ViewCreationSteps()) platform::CallHook(s.run);
 }
 
 std::array<std::string, 2> StartupMonthFileNames(const common::DateTimeRecord& now, int monthMode,
@@ -77,7 +95,7 @@ std::array<std::string, 2> StartupMonthFileNames(const common::DateTimeRecord& n
 }
 
 void LoadStartupMonthData() {
-    ShellHooks& h = Hooks();
+    const ShellHooks& h = Hooks();
     // The month loader fills slot 0 of the month table and the record table; a shell hook
     // (tests, another loader) takes its place when set.
     const std::function<int(const std::string&, int)> load =

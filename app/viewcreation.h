@@ -4,7 +4,8 @@
 // pause); every other step is filled in by its area with SetViewCreationStep, e.g.
 //   app::SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
 // A step left empty does nothing, so a missing loader or file leaves the defaults without a
-// message.
+// message. The steps are set before the frame runs and read-only afterwards; a name that is not
+// in the list is remembered, and the start-up refuses to go on (CheckViewCreationSteps).
 
 #include <array>
 #include <functional>
@@ -24,10 +25,14 @@ struct CreationStep {
 // LoadSystemSettings, ResetDataList, LoadAutoCollection, InitBlankMonthTable,
 // LoadMonitorSettings, ClearTrendBuffer, LoadConversionTables, LoadSiteFile, LoadGraphModes,
 // LoadMonthDataFile, SleepSeconds.
-std::vector<CreationStep>& ViewCreationSteps();
-// Replaces the step of that name; false (and nothing changes) for a name not in the list.
+const std::vector<CreationStep>& ViewCreationSteps();
+// Replaces the step of that name; false (and nothing changes) for a name not in the list, which
+// is remembered, and once the frame runs.
 bool SetViewCreationStep(const std::string& name, std::function<void()> run);
-// Back to the shell's own steps.
+// The start-up's check of the wiring: writes every name that SetViewCreationStep did not find
+// to the error log; false when there was one.
+bool CheckViewCreationSteps();
+// Back to the shell's own steps, no name remembered.
 void ResetViewCreationSteps();
 void RunViewCreationSteps();
 

@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CZelApp.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
@@ -15,6 +16,7 @@
 #include "common/messages.h"
 #include "monitor/monitorpages.h"
 #include "monitor/monitorstate.h"
+#include "platform/hooks.h"
 #include "settings/commands.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
@@ -24,14 +26,6 @@
 
 namespace app {
 namespace {
-
-// Command ids of the frame's menu and keys.
-constexpr int kCmdSiteSelect = 32771;
-constexpr int kCmdConnect = 32776;     // F1
-constexpr int kCmdDisconnect = 32777;  // F4
-constexpr int kCmdSystemSettings = 32814;
-constexpr int kCmdNextPage = 32795;  // Page Down, 次ﾍﾟｰｼﾞ
-constexpr int kCmdPrevPage = 32797;  // Page Up, 前ﾍﾟｰｼﾞ
 
 // The link takes the current site's line and the system's ports at every connect, so an edit
 // of either is in force for the next call.
@@ -52,16 +46,10 @@ comm::LinkConfig LinkConfigFromSettings() {
 // still running enables none of them.
 bool LinkIs(comm::LinkStatus s) { return comm::GetLinkStatus() == s; }
 
-bool Playback() {
-    const auto& playing = Hooks().playbackActive;
-    return playing && playing();
-}
+bool Playback() { return platform::CallHookOr(false, Hooks().playbackActive); }
 
 // A command's security gate; with no security area nothing is locked.
-bool Gate(const char* flag) {
-    const auto& check = Hooks().checkSecurity;
-    return !check || check(flag);
-}
+bool Gate(const char* flag) { return platform::CallHookOr(true, Hooks().checkSecurity, flag); }
 
 // The page commands in the monitor display; on a change the frame lays out and draws again.
 void ChangeMonitorDisplayPage(int code) {
@@ -87,7 +75,7 @@ void WireMonitor() {
     sh.loadAlarmLimits = [] { comm::LoadAlarmLimits(); };
     settings::SetSettingsHooks(sh);
 
-    ShellHooks& h = Hooks();
+    ShellHooks& h = EditHooks();
     h.gfxInit = common::GfxInit;
     h.gfxEnd = common::GfxEnd;
     h.setPaletteColor = common::GfxSetPaletteColor;
@@ -108,7 +96,7 @@ void WireAreas() {
     SetViewCreationStep("LoadSiteFile", [] { settings::LoadSiteFile(); });
     SetViewCreationStep("LoadConversionTables", [] { comm::LoadConversionTables(); });
 
-    ShellHooks& h = Hooks();
+    ShellHooks& h = EditHooks();
     h.readVersionFile = [] { settings::ReadVersionFile(); };
     h.versionText = [] { return settings::VersionText(); };
     h.printerDpi = [] { return static_cast<int>(settings::GetSystemSettings().printerDpi); };

@@ -7,14 +7,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "comm/connectwait.h"
+#include "comm/datafiledialog.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 
 namespace comm {
 
-CDlgCnct::CDlgCnct(std::shared_ptr<DialSession> session, QWidget* parent)
+CDlgCnct::CDlgCnct(std::shared_ptr<platform::WorkerWindow> session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), session_(std::move(session)) {
     setWindowTitle(QString::fromStdString(platform::AppTitle()));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
@@ -77,15 +77,14 @@ void CDlgCnct::EndWait(int result) {
 int CDlgCnct::ReadyFlag() const { return session_->ready.load(); }
 int CDlgCnct::CancelRequestFlag() const { return session_->cancelRequest.load(); }
 
-void RunConnectWaitDialog(const std::shared_ptr<DialSession>& session) {
-    auto run = [session] {
+void InstallWindowForms() {
+    platform::UiForms forms = platform::Forms();
+    forms.connecting = [](const std::shared_ptr<platform::WorkerWindow>& session) {
         CDlgCnct dlg(session, platform::DialogParent());
         platform::Ui().RunModal(dlg);
     };
-    if (platform::Bridge().OnUiThread())
-        run();
-    else
-        platform::Bridge().Call(run);
+    forms.chooseDataFile = RunDataFileDialog;
+    platform::SetForms(std::move(forms));
 }
 
 }  // namespace comm

@@ -1,10 +1,9 @@
 #include "comm/commport.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -45,19 +44,19 @@ std::shared_ptr<PortBlock> Block(std::int16_t com) {
     return g_table[com];
 }
 
-// The wait cursor while a port opens, on the user-interface thread only.
+// The wait cursor while a port opens, on the user-interface thread only (the seam's form).
 class WaitCursor {
 public:
     WaitCursor() {
-        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && platform::Bridge().OnUiThread();
-        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        if (platform::Bridge().OnUiThread()) cursor_ = platform::Forms().busyCursor;
+        if (cursor_) cursor_(true);
     }
     ~WaitCursor() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
+        if (cursor_) cursor_(false);
     }
 
 private:
-    bool active_ = false;
+    std::function<void(bool)> cursor_;
 };
 
 void LogWithCode(const char* format, int code) {
@@ -117,11 +116,6 @@ int OpenLocked(std::int16_t com, std::uint32_t baud, std::uint8_t flow) {
 }
 
 }  // namespace
-
-std::uint32_t BaudFromIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kBaudTable))) return 9600;
-    return kBaudTable[index];
-}
 
 void SetCommFlowControl(std::uint8_t flags) {
     std::lock_guard<std::mutex> lock(g_tableMutex);

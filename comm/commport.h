@@ -11,20 +11,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/serial.h"
+
 namespace comm {
 
 // COM numbers 0..10 (0 names COM1 as well).
 constexpr int kPortTableSize = 11;
 
-// Baud table shared with the settings dialogs (index 0..8).
-constexpr std::uint32_t kBaudTable[9] = {2400, 4800, 9600, 14400, 19200, 38400, 56000, 128000, 256000};
-// The rate of a table index; an index outside the table gives 9600.
-std::uint32_t BaudFromIndex(int index);
-
-// Flow-control bits (SetCommFlowControl).
-constexpr std::uint8_t kFlowDtrDsr = 1;
-constexpr std::uint8_t kFlowRtsCts = 2;
-constexpr std::uint8_t kFlowXonXoff = 4;
+// The serial layer's baud table (a settings index to its rate, 9600 outside it) and its
+// flow-control bits (SetCommFlowControl), under the names the port's callers use.
+using platform::BaudFromIndex;
+using platform::kBaudTable;
+using platform::kFlowDtrDsr;
+using platform::kFlowRtsCts;
+using platform::kFlowXonXoff;
 
 // Settings for the next opening. Initially RTS/CTS and 9600 baud.
 void SetCommFlowControl(std::uint8_t flags);

@@ -1,6 +1,8 @@
 #pragma once
-// Runs the connecting dialog CDlgCnct modally for a dial session, on the user-interface thread
-// (a call from another thread is handed over and waits). Returns when the dialog has ended.
+// Runs the connecting dialog modally for a dial session, on the user-interface thread (a call
+// from another thread is handed over and waits). Returns when the dialog has ended. The dialog
+// is the seam's connecting form (platform::UiForms, comm_ui's CDlgCnct in the program); without
+// one it ends at once.
 
 #include <memory>
 

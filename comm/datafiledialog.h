@@ -1,6 +1,7 @@
 #pragma once
-// The file chooser of the open-data-file command, run modally through the user-interface seam
-// (tests answer it with a scripted handler).
+// The file chooser of the open-data-file command. Logic asks through the window forms
+// (platform::Forms().chooseDataFile); comm_ui builds the dialog and runs it modally through the
+// user-interface seam (tests answer it with a scripted handler).
 
 #include <optional>
 #include <string>
@@ -10,5 +11,7 @@ namespace comm {
 // The data file the user chose, starting in initialFolder and listing "*.DAT *.dat"; nothing
 // when the dialog was cancelled.
 std::optional<std::string> ChooseDataFile(const std::string& initialFolder);
+// The dialog itself (comm_ui), installed as the form by comm::InstallWindowForms.
+std::optional<std::string> RunDataFileDialog(const std::string& initialFolder);
 
 }  // namespace comm

@@ -18,15 +18,15 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/conversions.h"
-#include "store/guarded.h"
+#include "platform/guarded.h"
 
 namespace comm {
 namespace {
 
 using store::kMissing;
 
-store::Guarded<KpState> g_kp;
-store::Guarded<std::shared_ptr<const ConversionTables>> g_tables(std::make_shared<const ConversionTables>());
+platform::Guarded<KpState> g_kp;
+platform::Guarded<std::shared_ptr<const ConversionTables>> g_tables(std::make_shared<const ConversionTables>());
 
 bool Usable(double v) { return v != kMissing && std::isfinite(v); }
 bool HasRole(std::int32_t role) { return role >= 0 && role < store::kChannels; }

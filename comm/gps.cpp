@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "comm/commport.h"
 #include "comm/link.h"
 #include "common/datetime.h"
 #include "common/errorlog.h"
+#include "platform/guarded.h"
 
 namespace comm {
 namespace {
@@ -18,9 +20,7 @@ constexpr std::uint8_t kEtx = 0x03;
 
 // The last valid position, kept apart from the frame being read: a broken frame never touches
 // what the record lines get.
-std::mutex g_positionMutex;
-bool g_hasPosition = false;
-GpsPosition g_position;
+platform::Guarded<std::optional<GpsPosition>> g_position;
 
 // The test sentence's own port, when it opened one.
 std::mutex g_testMutex;
@@ -156,17 +156,13 @@ void PutGpsIntoRecord(std::string& line) {
     GpsFrame frame;
     GpsPosition position;
     if (ReadGpsFrame(frame) == 0 && ParsePositionMessage(frame, position)) {
-        std::lock_guard<std::mutex> lock(g_positionMutex);
-        g_position = position;
-        g_hasPosition = true;
+        g_position.Set(position);
     }
     if (LastGpsPosition(position)) WriteGpsColumns(line, position);
 }
 
 void ResetGpsPosition() {
-    std::lock_guard<std::mutex> lock(g_positionMutex);
-    g_hasPosition = false;
-    g_position = GpsPosition{};
+    g_position.Set(std::nullopt);
 }
 
 void ResetGpsState() {
@@ -177,9 +173,9 @@ void ResetGpsState() {
 }
 
 bool LastGpsPosition(GpsPosition& position) {
-    std::lock_guard<std::mutex> lock(g_positionMutex);
-    if (g_hasPosition) position = g_position;
-    return g_hasPosition;
+    const std::optional<GpsPosition> last = g_position.Get();
+    if (last) position = *last;
+    return last.has_value();
 }
 
 std::string NmeaChecksum(const std::string& sentence) {

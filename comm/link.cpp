@@ -10,6 +10,7 @@
 #include "comm/worker.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
 
 namespace comm {
@@ -17,8 +18,7 @@ namespace {
 
 LinkState g_link;
 
-std::mutex g_hooksMutex;
-LinkHooks g_hooks;
+platform::Guarded<LinkHooks> g_hooks;
 
 // The workers of the link: the dial worker of a connect, the continuous-output worker of the
 // standing link, and the hang-up's line work when it is started on the user-interface thread.
@@ -27,14 +27,9 @@ WorkerThread g_dial;
 WorkerThread g_continuous;
 WorkerThread g_hangUp;
 
-LinkHooks Hooks() {
-    std::lock_guard<std::mutex> lock(g_hooksMutex);
-    return g_hooks;
-}
+LinkHooks Hooks() { return g_hooks.Get(); }
 
-void ClearTrend() {
-    if (auto f = Hooks().clearTrend) f();
-}
+void ClearTrend() { platform::CallHook(Hooks().clearTrend); }
 
 void Pause(long long ms) { platform::Pause(platform::Millis(ms)); }
 
@@ -145,30 +140,15 @@ void HangUpLine() {
 
 }  // namespace
 
-std::string SharedText::Get() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return text_;
-}
-void SharedText::Set(std::string text) {
-    std::lock_guard<std::mutex> lock(m_);
-    text_ = std::move(text);
-}
-bool SharedText::Empty() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return text_.empty();
-}
-
 LinkState& Link() { return g_link; }
 
-void SetLinkHooks(LinkHooks hooks) {
-    std::lock_guard<std::mutex> lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
+bool SetLinkHooks(LinkHooks hooks) {
+    if (!platform::MayChangeRegistry("link hooks")) return false;
+    g_hooks.Set(std::move(hooks));
+    return true;
 }
 
-LinkConfig CurrentLinkConfig() {
-    if (auto f = Hooks().config) return f();
-    return LinkConfig{};
-}
+LinkConfig CurrentLinkConfig() { return platform::CallHookOr(LinkConfig{}, Hooks().config); }
 
 int InitModem(DialSession& s, std::int16_t com) {
     static const struct {
@@ -420,7 +400,7 @@ void ResetLink() {
     ResetPolling();
     for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
     for (std::int16_t com = 0; com < kPortTableSize; ++com) CloseCommPort(com);
-    SetLinkHooks({});
+    g_hooks.Set({});
     g_link.connected = 0;
     g_link.lineHeld = 0;
     g_link.terminalCom = -1;

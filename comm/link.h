@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/guarded.h"
+#include "platform/ui.h"
 
 namespace comm {
 
@@ -58,16 +60,12 @@ constexpr platform::Millis kHangUpLimit{120000};     // the hang-up's line work 
 enum class LinkStatus : int { Disconnected, Connecting, Connected, Disconnecting };
 
 // A text that threads hand to each other; always copied whole.
-class SharedText {
+class SharedText : public platform::Guarded<std::string> {
 public:
-    std::string Get() const;
-    void Set(std::string text);
     void Clear() { Set(std::string()); }
-    bool Empty() const;
-
-private:
-    mutable std::mutex m_;
-    std::string text_;
+    bool Empty() const {
+        return With([](const std::string& text) { return text.empty(); });
+    }
 };
 
 struct LinkState {
@@ -105,8 +103,8 @@ bool MoveLinkStatus(LinkStatus from, LinkStatus to);
 // GPS position forgotten (the link's workers are joined first). For test fixtures.
 void ResetLink();
 
-// Work of other areas that the link runs at its fixed points. Set once at start-up; an empty
-// function is skipped.
+// Work of other areas that the link runs at its fixed points. Set once at start-up (false, and
+// nothing changes, once the frame runs); an empty function is skipped.
 struct LinkHooks {
     // The settings of the current site and the system (OnConnectCommand, reconnects).
     std::function<LinkConfig()> config;
@@ -116,22 +114,15 @@ struct LinkHooks {
     // clearing pollIdle, joined by StopCommunication before the ports close.
     std::function<void()> continuousOutput;
 };
-void SetLinkHooks(LinkHooks hooks);
+bool SetLinkHooks(LinkHooks hooks);
 // The configuration the hooks give (defaults when none is set).
 LinkConfig CurrentLinkConfig();
 
-// Shared between the connecting dialog (user-interface thread) and the dial worker.
-struct DialSession {
-    std::atomic<bool> windowExists{false};
-    std::atomic<int> ready{0};
-    std::atomic<int> cancelRequest{0};
-    // The dialog ended without the worker (closed before it was ready, or no window system):
-    // the worker stops at its next check.
-    std::atomic<bool> abandoned{false};
-    std::atomic<bool> ended{false};
-    std::atomic<int> result{kConnectCancelled};
-    // Ends the dialog; set and called on the user-interface thread only.
-    std::function<void(int)> dialogEnd;
+// Shared between the connecting dialog (user-interface thread) and the dial worker: the
+// seam's record of a window that a worker ends (platform/ui.h). abandoned: the dialog ended
+// without the worker (closed before it was ready, or no window system).
+struct DialSession : platform::WorkerWindow {
+    DialSession() { result = kConnectCancelled; }
 };
 
 // Connects: opens the terminal's and the GPS receiver's ports and runs the connecting dialog

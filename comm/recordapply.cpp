@@ -7,17 +7,18 @@
 #include "common/displaystate.h"
 #include "common/readouttexts.h"
 #include "platform/cp932.h"
+#include "platform/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/conversions.h"
-#include "store/guarded.h"
+#include "platform/guarded.h"
 #include "store/liverecord.h"
 #include "store/valueformat.h"
 
 namespace comm {
 namespace {
 
-store::Guarded<RecordHooks> g_hooks;
+platform::Guarded<RecordHooks> g_hooks;
 
 // The worker applies one record at a time; the lock keeps a second applier (a test, a
 // collection) from interleaving the trend columns and the KP.
@@ -31,7 +32,11 @@ std::string ValueText(const store::ChannelValues& v, const settings::SiteRecord&
 
 }  // namespace
 
-void SetRecordHooks(RecordHooks hooks) { g_hooks.Set(std::move(hooks)); }
+bool SetRecordHooks(RecordHooks hooks) {
+    if (!platform::MayChangeRegistry("record hooks")) return false;
+    g_hooks.Set(std::move(hooks));
+    return true;
+}
 
 store::ChannelValues ApplyConversions(const store::ChannelValues& raw, const settings::SiteRecord& site) {
     store::ChannelValues out;
@@ -83,7 +88,7 @@ int ApplyRecord(const std::string& received) {
     // A stamp whose minute and seconds are no digits has no place in the ring.
     store::PutTrendRecord(values, parsed.trendColumn);
 
-    if (const RecordHooks hooks = g_hooks.Get(); hooks.writeSecondLine) hooks.writeSecondLine(parsed.text);
+    platform::CallHook(g_hooks.Get().writeSecondLine, parsed.text);
 
     common::DisplayState& display = common::Display();
     if (common::StepToMonitorValues()) common::RaiseRequest(display.redrawRequest);
@@ -94,6 +99,6 @@ int ApplyRecord(const std::string& received) {
     return kApplied;
 }
 
-void ResetRecordApply() { SetRecordHooks({}); }
+void ResetRecordApply() { g_hooks.Set({}); }
 
 }  // namespace comm

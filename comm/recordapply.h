@@ -21,7 +21,8 @@ struct RecordHooks {
     // The per-second writer: gets the rebuilt line (four-digit year, ending in "\n").
     std::function<void(const std::string& line)> writeSecondLine;
 };
-void SetRecordHooks(RecordHooks hooks);
+// Set once at start-up: false (nothing changes) once the frame runs.
+bool SetRecordHooks(RecordHooks hooks);
 
 // The channel conversions of raw values, unused channels masked.
 store::ChannelValues ApplyConversions(const store::ChannelValues& raw, const settings::SiteRecord& site);

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 
 #include "platform/clock.h"
+#include "platform/guarded.h"
 
 namespace common {
 
@@ -157,14 +157,10 @@ void NormalizeMidnightTime(std::string& text) {
 }
 
 namespace {
-std::mutex g_nowMutex;
-DateTimeRecord g_now;  // all zero until the first tick
+platform::Guarded<DateTimeRecord> g_now;  // all zero until the first tick
 }  // namespace
 
-DateTimeRecord CurrentTime() {
-    std::lock_guard<std::mutex> lock(g_nowMutex);
-    return g_now;
-}
+DateTimeRecord CurrentTime() { return g_now.Get(); }
 
 void RefreshCurrentTime() {
     DateTimeRecord r;
@@ -172,9 +168,6 @@ void RefreshCurrentTime() {
     SetCurrentTime(r);
 }
 
-void SetCurrentTime(const DateTimeRecord& r) {
-    std::lock_guard<std::mutex> lock(g_nowMutex);
-    g_now = r;
-}
+void SetCurrentTime(const DateTimeRecord& r) { g_now.Set(r); }
 
 }  // namespace common

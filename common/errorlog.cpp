@@ -12,12 +12,12 @@
 #include "common/datetime.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/guarded.h"
 
 namespace common {
 namespace {
 
-std::mutex g_dirMutex;
-std::string g_programDir;
+platform::Guarded<std::string> g_programDir;
 
 // One entry at a time: reading the index, rewriting it and writing the slots belong together.
 std::mutex g_logMutex;
@@ -104,16 +104,12 @@ void SaveWorkDir() {
 void SetProgramDir(const std::string& dir) {
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/') d.pop_back();
-    std::lock_guard<std::mutex> lock(g_dirMutex);
-    g_programDir = d;
+    g_programDir.Set(d);
 }
 
 std::string ProgramDir() {
-    {
-        std::lock_guard<std::mutex> lock(g_dirMutex);
-        if (!g_programDir.empty()) return g_programDir;
-    }
-    return CurrentDir();
+    std::string dir = g_programDir.Get();
+    return dir.empty() ? CurrentDir() : dir;
 }
 
 std::string ProgramPath(std::string_view name) { return platform::JoinPath(ProgramDir(), name); }

@@ -1,19 +1,12 @@
 #include "common/messages.h"
 
-#include <QDialog>
-#include <QPointer>
-#include <QListWidget>
 #include <atomic>
-#include <memory>
-#include <mutex>
 
-#include "common/CDlgDisp.h"
-#include "common/CDlgDmy.h"
-#include "common/CDlgMenu.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
+#include "platform/guarded.h"
+#include "platform/hooks.h"
 #include "platform/ui.h"
-#include "platform/ui_qt.h"
 
 namespace common {
 namespace {
@@ -33,14 +26,10 @@ void ShowErrBoxOnUi(const std::string& message, bool logged) {
     g_errDispNested = 0;
 }
 
-std::mutex g_dispMutex;
-// Made on each open and deleted on close, so no window outlives the QApplication.
-QPointer<CDlgDisp> g_dispWindow;
 std::atomic<bool> g_dispOpen{false};
-std::string g_dispText;
+platform::Guarded<std::string> g_dispText;
 
-std::mutex g_monthMutex;
-MonthTableAccess g_month;
+platform::Guarded<MonthTableAccess> g_month;
 
 }  // namespace
 
@@ -65,12 +54,8 @@ void g_disp_open(const std::string& text) {
         WriteErrorLog(text);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(g_dispMutex);
-        g_dispText = text;
-        if (!g_dispWindow) g_dispWindow = new CDlgDisp();
-        g_dispWindow->Open(text);
-    }
+    g_dispText.Set(text);
+    platform::CallHook(platform::Forms().openMessageWindow, text);
     g_dispOpen = true;
     // Give the window time to paint before the long step starts.
     platform::Pause(platform::Millis(500));
@@ -87,49 +72,35 @@ void g_disp_close() {
         return;
     }
     g_dispOpen = false;
-    std::lock_guard<std::mutex> lock(g_dispMutex);
-    g_dispText.clear();
-    if (g_dispWindow) {
-        g_dispWindow->Close();
-        g_dispWindow->deleteLater();
-        g_dispWindow = nullptr;
-    }
+    g_dispText.Set({});
+    platform::CallHook(platform::Forms().closeMessageWindow);
 }
 
 bool g_disp_is_open() { return g_dispOpen.load(); }
 
-std::string g_disp_text() {
-    std::lock_guard<std::mutex> lock(g_dispMutex);
-    return g_dispText;
-}
+std::string g_disp_text() { return g_dispText.Get(); }
 
 int AskOkCancel(const std::string& question) { return platform::Ui().AskOkCancel(question) ? 0 : -1; }
 
 int SelectFromMenuDialog(const std::vector<std::string>& items, int defaultItem) {
-    CDlgMenu dlg(items, defaultItem, platform::DialogParent());
-    if (platform::Ui().RunModal(dlg) != QDialog::Accepted) return 0;
-    return dlg.choice() + 1;
+    const int index = platform::CallHookOr(-1, platform::Forms().chooseFromList, items, defaultItem);
+    return index >= 0 ? index + 1 : 0;
 }
 
-void RefreshWithDummyDialog() {
-    auto* dlg = new CDlgDmy();
-    dlg->winId();  // creates the native window
-    delete dlg;
+void RefreshWithDummyDialog() { platform::CallHook(platform::Forms().repaintPopup); }
+
+bool SetMonthTableAccess(MonthTableAccess access) {
+    if (!platform::MayChangeRegistry("month table access")) return false;
+    g_month.Set(std::move(access));
+    return true;
 }
 
-void SetMonthTableAccess(MonthTableAccess access) {
-    std::lock_guard<std::mutex> lock(g_monthMutex);
-    g_month = std::move(access);
-}
+void detail::ResetMonthTableAccess() { g_month.Set({}); }
 
 int CheckMonthDataLoaded() {
-    MonthTableAccess m;
-    {
-        std::lock_guard<std::mutex> lock(g_monthMutex);
-        m = g_month;
-    }
-    if (m.lineCount && m.lineCount() != 0) {
-        if (m.selectCurrentMonth) m.selectCurrentMonth();
+    const MonthTableAccess m = g_month.Get();
+    if (platform::CallHookOr(0L, m.lineCount) != 0) {
+        platform::CallHook(m.selectCurrentMonth);
         return 0;
     }
     err_disp("月データファイルがローディングされていません。");

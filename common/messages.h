@@ -1,6 +1,8 @@
 #pragma once
 // Reporting and asking: err_disp (box plus log entry), the modeless message window shown while
 // a long step runs, the OK/Cancel question, the numbered list choice and the month-data gate.
+// The windows are the seam's forms (platform::UiForms), which common_ui fills in
+// (messages_ui.h); without them nothing shows and the list choice is cancelled.
 
 #include <functional>
 #include <string>
@@ -34,13 +36,19 @@ int SelectFromMenuDialog(const std::vector<std::string>& items, int defaultItem)
 // next dialog or page change.
 void RefreshWithDummyDialog();
 
-// The month table as the month-data gate sees it; the data store fills this in at start-up.
+// The month table as the month-data gate sees it; the data store fills this in at start-up
+// (false, and nothing changes, once the frame runs).
 struct MonthTableAccess {
     std::function<long()> lineCount;
     std::function<void()> selectCurrentMonth;
 };
-void SetMonthTableAccess(MonthTableAccess access);
+bool SetMonthTableAccess(MonthTableAccess access);
 // 0 when month data is loaded (and slot 0 selected); else err_disp and -1.
 int CheckMonthDataLoaded();
+
+namespace detail {
+// No month table (part of ResetCommonState).
+void ResetMonthTableAccess();
+}  // namespace detail
 
 }  // namespace common

@@ -1,26 +1,16 @@
 #include "common/readouttexts.h"
 
-#include <mutex>
+#include "platform/guarded.h"
 
 namespace common {
 namespace {
-std::mutex g_readoutMutex;
-ReadoutTexts g_readout;
+platform::Guarded<ReadoutTexts> g_readout;
 }  // namespace
 
-ReadoutTexts GetReadoutTexts() {
-    std::lock_guard<std::mutex> lock(g_readoutMutex);
-    return g_readout;
-}
+ReadoutTexts GetReadoutTexts() { return g_readout.Get(); }
 
-void SetReadoutTexts(const ReadoutTexts& texts) {
-    std::lock_guard<std::mutex> lock(g_readoutMutex);
-    g_readout = texts;
-}
+void SetReadoutTexts(const ReadoutTexts& texts) { g_readout.Set(texts); }
 
-void UpdateReadoutTexts(const std::function<void(ReadoutTexts&)>& change) {
-    std::lock_guard<std::mutex> lock(g_readoutMutex);
-    change(g_readout);
-}
+void UpdateReadoutTexts(const std::function<void(ReadoutTexts&)>& change) { g_readout.With(change); }
 
 }  // namespace common

@@ -15,7 +15,7 @@ void ResetCommonState() {
     SetCurrentTime({});
     ResetDisplayState();
     SetReadoutTexts({});
-    SetMonthTableAccess({});
+    detail::ResetMonthTableAccess();
     SetCurrentDeviceContext(nullptr);
 }
 

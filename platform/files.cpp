@@ -8,12 +8,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <strings.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "platform/guarded.h"
+#include "platform/hooks.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -77,18 +79,9 @@ int CopyThenDelete(const std::string& from, const std::string& to) {
     return 0;
 }
 
-std::mutex g_hookMutex;
-FileStepHook g_hook;
+Guarded<FileStepHook> g_hook;
 
-int Step(FileStep step, const std::string& path) {
-    FileStepHook hook;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        if (!g_hook) return 0;
-        hook = g_hook;
-    }
-    return hook(step, path);
-}
+int Step(FileStep step, const std::string& path) { return CallHookOr(0, g_hook.Get(), step, path); }
 
 int ReadRegularFile(const std::string& path, std::size_t maxBytes, bool whole, std::string& out) {
     out.clear();
@@ -333,9 +326,6 @@ int WriteTextLines(const std::string& path, const std::vector<std::string>& line
     return WriteWholeFile(path, JoinTextLines(lines));
 }
 
-void SetFileStepHook(FileStepHook hook) {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    g_hook = std::move(hook);
-}
+void SetFileStepHook(FileStepHook hook) { g_hook.Set(std::move(hook)); }
 
 }  // namespace platform

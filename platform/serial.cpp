@@ -12,7 +12,20 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/guarded.h"
+
 namespace platform {
+namespace {
+struct PortProfile {
+    std::string organization;
+    std::string application;
+};
+Guarded<PortProfile> g_profile;
+}  // namespace
+
+void SetPortProfile(const std::string& organization, const std::string& application) {
+    g_profile.Set({organization, application});
+}
 
 std::string ComDevicePath(int com) {
     if (com <= 0) com = 1;
@@ -20,8 +33,10 @@ std::string ComDevicePath(int com) {
     std::snprintf(key, sizeof key, "Ports/COM%d", com);
     char fallback[32];
     std::snprintf(fallback, sizeof fallback, "/dev/ttyS%d", com - 1);
-    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"),
-                      QStringLiteral("sorvik"));
+    const PortProfile names = g_profile.Get();
+    if (names.organization.empty() || names.application.empty()) return fallback;
+    QSettings profile(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(names.organization),
+                      QString::fromStdString(names.application));
     QString path = profile.value(QString::fromLatin1(key)).toString().trimmed();
     if (path.isEmpty()) return fallback;
     return path.toStdString();

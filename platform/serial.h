@@ -5,9 +5,11 @@
 // went out or its total time ran out. Every wait is a poll() deadline on the program clock, so
 // tests that scale the clock scale these waits too.
 //
-// COM n names a device through the profile entry "Ports/COMn" (INI file of organisation
-// "Veltor", application "sorvik"), by default /dev/ttyS<n-1>; COM 0 is COM1.
+// COM n names a device through the profile entry "Ports/COMn" of the program's profile (an INI
+// file whose organisation and application names the program gives with SetPortProfile), by
+// default /dev/ttyS<n-1>; COM 0 is COM1.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,14 @@
 #include "platform/clock.h"
 
 namespace platform {
+
+// The nine rates that a baud index of the settings selects (the terminal's line in the site
+// file, the GPS receiver's in the system settings), index 0..8.
+constexpr std::array<std::uint32_t, 9> kBaudTable = {2400, 4800, 9600, 14400, 19200, 38400, 56000, 128000, 256000};
+// The rate of a baud index; an index outside the table gives 9600.
+constexpr std::uint32_t BaudFromIndex(int index) {
+    return index >= 0 && index < static_cast<int>(kBaudTable.size()) ? kBaudTable[index] : 9600;
+}
 
 // Flow-control bits of SerialLine::flow.
 constexpr std::uint8_t kFlowDtrDsr = 1;
@@ -37,6 +47,11 @@ struct SerialTimeouts {
     Millis writeTotalMultiplier{0};
     Millis writeTotalConstant{0};
 };
+
+// The profile that maps COM numbers to devices: the program's own (its organisation and
+// application names), set at start-up. Without one, or with empty names, every COM n is
+// /dev/ttyS<n-1>.
+void SetPortProfile(const std::string& organization, const std::string& application);
 
 // The device path that COM n stands for (n 0..10; 0 is COM1).
 std::string ComDevicePath(int com);

@@ -2,7 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/startup.h"
+#include "platform/hooks.h"
+#include "platform/serial.h"
+#include "platform/signals.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -10,9 +12,12 @@ namespace platform {
 void ResetPlatformState() {
     InstallUi(nullptr);
     InstallBridge(nullptr);
+    SetForms({});
     SetClock(nullptr);
     SetAppTitle("sorvik");
     SetFileStepHook({});
+    SetPortProfile("", "");
+    UnsealRegistries();
     ForgetQuitOnSignals();
 }
 

@@ -1,7 +1,10 @@
 #include "platform/ui.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
-#include <mutex>
+
+#include "platform/guarded.h"
 
 namespace platform {
 namespace {
@@ -11,7 +14,7 @@ public:
     void ShowMessage(const std::string&, MsgIcon) override {}
     bool AskOkCancel(const std::string&) override { return true; }
     int AskYesNoCancel(const std::string&) override { return 1; }
-    int RunModal(QDialog&) override { return 0; }
+    int RunModal(QDialog&) override { return kDialogRejected; }
 };
 
 class InlineBridge final : public UiBridge {
@@ -25,8 +28,8 @@ HeadlessUi g_headlessUi;
 InlineBridge g_inlineBridge;
 std::atomic<UiSeam*> g_ui{&g_headlessUi};
 std::atomic<UiBridge*> g_bridge{&g_inlineBridge};
-std::mutex g_titleMutex;
-std::string g_title = "sorvik";
+Guarded<std::string> g_title("sorvik");
+Guarded<UiForms> g_forms;
 
 }  // namespace
 
@@ -37,13 +40,32 @@ void InstallBridge(UiBridge* bridge) {
     g_bridge.store(bridge ? bridge : &g_inlineBridge, std::memory_order_release);
 }
 
-void SetAppTitle(const std::string& title) {
-    std::lock_guard<std::mutex> lock(g_titleMutex);
-    g_title = title;
+bool QtBridge::OnUiThread() const {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
-std::string AppTitle() {
-    std::lock_guard<std::mutex> lock(g_titleMutex);
-    return g_title;
+
+void QtBridge::Post(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
+
+void QtBridge::Call(std::function<void()> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || OnUiThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::BlockingQueuedConnection);
+}
+
+UiForms Forms() { return g_forms.Get(); }
+void SetForms(UiForms forms) { g_forms.Set(std::move(forms)); }
+
+void SetAppTitle(const std::string& title) { g_title.Set(title); }
+std::string AppTitle() { return g_title.Get(); }
 
 }  // namespace platform

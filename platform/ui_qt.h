@@ -1,5 +1,6 @@
 #pragma once
-// The Qt forms of the user-interface seams, installed by the application at start-up.
+// The Qt widget forms of the user-interface seams, installed by the application at start-up,
+// and the helpers of the dialogs. Part of platform_ui: only widget libraries include this.
 
 #include <QFont>
 #include <chrono>
@@ -19,16 +20,10 @@ public:
     int RunModal(QDialog& dialog) override;
 };
 
-// Posts to the QApplication object's thread with queued or blocking-queued calls.
-class QtBridge final : public UiBridge {
-public:
-    bool OnUiThread() const override;
-    void Post(std::function<void()> fn) override;
-    void Call(std::function<void()> fn) override;
-};
-
-// Installs QtUi and QtBridge (objects that live for the whole run).
+// Installs QtUi and QtBridge (objects that live for the whole run) and this library's forms.
 void InstallQtUi();
+// The forms of this library (UiForms): the wait cursor.
+void InstallWindowForms();
 
 // The one wait (platform::WaitFor, ui.h) under the name that earlier callers use.
 inline bool WaitWithEvents(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

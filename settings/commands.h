@@ -1,11 +1,12 @@
 #pragma once
-// The two view commands of the settings area; the frame's command table calls them.
+// The two view commands of the settings area; the frame's command table calls them. Part of
+// settings_ui (the dialogs).
 
 namespace settings {
 
-// Site selection (command 32771): runs the site chooser and selects the chosen site.
+// Site selection (app::kCmdSiteSelect): runs the site chooser and selects the chosen site.
 void OnSiteSelectCommand();
-// System settings (command 32814): runs the system settings dialog and saves on OK.
+// System settings (app::kCmdSystemSettings): runs the system settings dialog and saves on OK.
 void OnSystemSettingsCommand();
 
 }  // namespace settings

@@ -2,14 +2,15 @@
 
 namespace settings {
 namespace {
-SettingsHooks& Storage() {
-    static SettingsHooks hooks;
+platform::Registry<SettingsHooks>& Storage() {
+    static platform::Registry<SettingsHooks> hooks("settings hooks");
     return hooks;
 }
 }  // namespace
 
-// Filled once at start-up, before any worker thread runs.
-void SetSettingsHooks(SettingsHooks hooks) { Storage() = std::move(hooks); }
-const SettingsHooks& Hooks() { return Storage(); }
+bool SetSettingsHooks(SettingsHooks hooks) { return Storage().Set(std::move(hooks)); }
+const SettingsHooks& Hooks() { return Storage().Get(); }
+
+void detail::ResetSettingsHooks() { Storage().Reset(); }
 
 }  // namespace settings

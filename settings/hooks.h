@@ -1,11 +1,14 @@
 #pragma once
 // Calls the settings make into areas built above them (graphs, reports, the data store, the
-// live values, the frame). Those areas fill the hooks in once at start-up; an empty hook does
-// nothing, so the settings work on their own (and in their tests).
+// live values, the frame). Those areas fill the hooks in once at start-up, before the frame
+// runs (a registry of platform/hooks.h); an empty hook does nothing, so the settings work on
+// their own (and in their tests).
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/hooks.h"
 
 namespace settings {
 
@@ -37,13 +40,16 @@ struct SettingsHooks {
     std::function<void()> showMonitorPages;
 };
 
-void SetSettingsHooks(SettingsHooks hooks);
+// False (nothing changes) once the frame runs.
+bool SetSettingsHooks(SettingsHooks hooks);
 const SettingsHooks& Hooks();
 
 // Runs a hook when it is set.
-template <typename F, typename... A>
-void CallHook(const F& hook, A&&... args) {
-    if (hook) hook(std::forward<A>(args)...);
-}
+using platform::CallHook;
+
+namespace detail {
+// No hooks (part of ResetSettingsState).
+void ResetSettingsHooks();
+}  // namespace detail
 
 }  // namespace settings

@@ -1,9 +1,9 @@
 #include "settings/sitefile.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "common/errorlog.h"
+#include "platform/guarded.h"
 #include "settings/hooks.h"
 #include "settings/sitelist.h"
 #include "settings/syssettings.h"
@@ -11,11 +11,9 @@
 namespace settings {
 namespace {
 
-std::mutex g_siteMutex;
-
-std::shared_ptr<const SiteState>& Live() {
-    static std::shared_ptr<const SiteState> live =
-        std::make_shared<const SiteState>(SiteState{DefaultSiteRecord(), ElementRoles{}});
+platform::Guarded<std::shared_ptr<const SiteState>>& Live() {
+    static platform::Guarded<std::shared_ptr<const SiteState>> live(
+        std::make_shared<const SiteState>(SiteState{DefaultSiteRecord(), ElementRoles{}}));
     return live;
 }
 
@@ -27,17 +25,12 @@ void LogSite(const char* what, int site) {
 
 }  // namespace
 
-std::shared_ptr<const SiteState> CurrentSite() {
-    std::lock_guard<std::mutex> lock(g_siteMutex);
-    return Live();
-}
+std::shared_ptr<const SiteState> CurrentSite() { return Live().Get(); }
 
 SiteRecord SiteCopy() { return CurrentSite()->record; }
 
 void PublishSite(const SiteRecord& record, const ElementRoles& roles) {
-    auto next = std::make_shared<const SiteState>(SiteState{record, roles});
-    std::lock_guard<std::mutex> lock(g_siteMutex);
-    Live() = std::move(next);
+    Live().Set(std::make_shared<const SiteState>(SiteState{record, roles}));
 }
 
 void ModifySite(const std::function<void(SiteRecord&)>& edit) {

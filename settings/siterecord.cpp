@@ -8,6 +8,7 @@
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/serial.h"
 
 namespace settings {
 namespace {
@@ -145,7 +146,7 @@ void DecodeSettings(std::string_view bytes, SiteSettings& s) {
     s.reservedWord = r.I16(st::kReservedWord);
     s.portText = Text(r, st::kPortText, 6, 5);
     s.loggerBaud = r.I16(st::kLoggerBaud);
-    if (s.loggerBaud < 0 || s.loggerBaud >= static_cast<int>(kBaudRates.size())) s.loggerBaud = 2;
+    if (s.loggerBaud < 0 || s.loggerBaud >= static_cast<int>(platform::kBaudTable.size())) s.loggerBaud = 2;
     s.siteCode = Text(r, st::kSiteCode, 8, 6);
     const MonitorLayout dm = DefaultMonitorLayout();
     const GraphScreenTable dg = DefaultGraphScreens();

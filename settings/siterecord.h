@@ -33,13 +33,6 @@ constexpr std::int16_t kConnToneModem = 2;
 constexpr std::int16_t kConnDirect = 3;
 constexpr std::int16_t kConnContinuous = 4;
 
-// The nine rates that a baud index (terminal and GPS receiver) selects.
-constexpr std::array<int, 9> kBaudRates = {2400, 4800, 9600, 14400, 19200, 38400, 56000, 128000, 256000};
-// The rate of a baud index; indexes are range-checked on load, so 0 only for a caller's slip.
-constexpr int BaudRate(int index) {
-    return index >= 0 && index < static_cast<int>(kBaudRates.size()) ? kBaudRates[index] : 0;
-}
-
 struct SiteHeader {
     std::string name;       // up to 20 bytes, blank-padded by the editors
     std::string telephone;  // up to 18 bytes
@@ -80,7 +73,7 @@ struct SiteSettings {
     std::int16_t saveInterval = 15;  // 1..14 intervals, 15 off
     std::int16_t reservedWord = 1;
     std::string portText;            // up to 5 bytes ("COM1".."COM9"), shown only
-    std::int16_t loggerBaud = 2;     // index into kBaudRates
+    std::int16_t loggerBaud = 2;     // index into platform::kBaudTable
     std::string siteCode;            // up to 6 bytes: A-Z 0-9 _ -
     MonitorLayout monitorLayout;
     GraphScreenTable graphScreens;

@@ -6,7 +6,7 @@
 namespace settings {
 
 void ResetSettingsState() {
-    SetSettingsHooks({});
+    detail::ResetSettingsHooks();
     detail::ResetSiteListState();
     PublishSite(DefaultSiteRecord(), ElementRoles{});
     detail::ResetSystemSettingsState();

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -13,6 +12,8 @@
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/guarded.h"
+#include "platform/serial.h"
 #include "settings/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
@@ -28,16 +29,18 @@ constexpr std::size_t kMonthMode = 0, kDirLabelStart = 2, kCalmLimit = 8, kPrint
                       kCameraGps = 31, kCameraRes = 32, kLoggerPort = 33;
 }
 
-std::mutex g_sysMutex;
-SystemSettings g_sys;
+platform::Guarded<SystemSettings> g_sys;
 std::atomic<double> g_solarFactor{3.6};
 std::atomic<std::int16_t> g_snowChannel{5};
 
-std::mutex g_textMutex;
 constexpr const char* kDefaultOrganisation = "ORVANTIS";
 constexpr const char* kDefaultVersion = "        Ver  4.00";
-std::string g_organisation = kDefaultOrganisation;
-std::string g_version = kDefaultVersion;
+// The two lines of "ver.sst", read together.
+struct VersionTexts {
+    std::string organisation = kDefaultOrganisation;
+    std::string version = kDefaultVersion;
+};
+platform::Guarded<VersionTexts> g_texts;
 
 constexpr std::size_t kVersionTextMax = 28;
 constexpr std::int16_t kDefaultSnowChannel = 5;
@@ -45,8 +48,7 @@ constexpr std::int16_t kDefaultSnowChannel = 5;
 constexpr std::size_t kTextFileMax = 4096;
 
 // Settings files that could not be read this run, and so must not be replaced.
-std::mutex g_protectedMutex;
-std::set<std::string> g_protected;
+platform::Guarded<std::set<std::string>> g_protected;
 
 template <typename T>
 T InList(T value, int count, T fallback) {
@@ -71,15 +73,9 @@ bool ReadTextFile(const char* name, std::string& text) {
 
 }  // namespace
 
-SystemSettings GetSystemSettings() {
-    std::lock_guard<std::mutex> lock(g_sysMutex);
-    return g_sys;
-}
+SystemSettings GetSystemSettings() { return g_sys.Get(); }
 
-void SetSystemSettings(const SystemSettings& s) {
-    std::lock_guard<std::mutex> lock(g_sysMutex);
-    g_sys = s;
-}
+void SetSystemSettings(const SystemSettings& s) { g_sys.Set(s); }
 
 std::string EncodeSystemSettings(const SystemSettings& s) {
     platform::BinWriter w(std::vector<std::uint8_t>(s.raw.begin(), s.raw.end()));
@@ -111,7 +107,7 @@ void DecodeSystemSettings(std::string_view image, SystemSettings& s) {
     s.printerDpi = r.I16(off::kPrinterDpi);
     s.securityOff = r.I16(off::kSecurityOff);
     s.collectDays = r.I16(off::kCollectDays);
-    s.gpsBaud = InList(r.I16(off::kGpsBaud), static_cast<int>(kBaudRates.size()), std::int16_t{0});
+    s.gpsBaud = InList(r.I16(off::kGpsBaud), static_cast<int>(platform::kBaudTable.size()), std::int16_t{0});
     // The dialog offers COM1 to COM9 and four resolutions: a damaged value would show as no
     // selection and be stored as -1.
     s.gpsPort = InList(r.I16(off::kGpsPort), kComPorts, std::int16_t{0});
@@ -129,11 +125,7 @@ int ReadSettingsFile(const std::string& name, std::size_t maxBytes, std::string&
         return 0;
     }
     if (error == ENOENT) return ENOENT;
-    bool first;
-    {
-        std::lock_guard<std::mutex> lock(g_protectedMutex);
-        first = g_protected.insert(name).second;
-    }
+    const bool first = g_protected.With([&](std::set<std::string>& names) { return names.insert(name).second; });
     if (first) {
         common::WriteErrorLog(name + " 読込エラー: " + platform::FileErrorText(error));
         common::err_disp(FileLabel(name) + "(" + name + ")を読み込めません。内容を守るため、今回の実行中は" +
@@ -143,8 +135,7 @@ int ReadSettingsFile(const std::string& name, std::size_t maxBytes, std::string&
 }
 
 bool IsProtectedSettingsFile(const std::string& name) {
-    std::lock_guard<std::mutex> lock(g_protectedMutex);
-    return g_protected.count(name) != 0;
+    return g_protected.With([&](const std::set<std::string>& names) { return names.count(name) != 0; });
 }
 
 int WriteSettingsFile(const std::string& name, std::string_view bytes) {
@@ -218,36 +209,28 @@ int SaveSystemSettings() {
 double SolarFactor() { return g_solarFactor; }
 
 void ReadVersionFile() {
-    std::string organisation = kDefaultOrganisation;
-    std::string version = kDefaultVersion;
+    VersionTexts texts;
     std::string text;
     if (ReadTextFile("ver.sst", text)) {
         const std::vector<std::string> lines = platform::SplitTextLines(text);
         // Longer lines are cut on a character boundary.
-        organisation = lines.size() > 0 ? std::string(platform::Cp932Cut(lines[0], kVersionTextMax)) : "";
-        version = lines.size() > 1 ? std::string(platform::Cp932Cut(lines[1], kVersionTextMax)) : "";
+        texts.organisation = lines.size() > 0 ? std::string(platform::Cp932Cut(lines[0], kVersionTextMax)) : "";
+        texts.version = lines.size() > 1 ? std::string(platform::Cp932Cut(lines[1], kVersionTextMax)) : "";
     }
-    std::lock_guard<std::mutex> lock(g_textMutex);
-    g_organisation = organisation;
-    g_version = version;
+    g_texts.Set(texts);
 }
 
-std::string OrganisationText() {
-    std::lock_guard<std::mutex> lock(g_textMutex);
-    return g_organisation;
-}
+std::string OrganisationText() { return g_texts.Get().organisation; }
 
-std::string VersionText() {
-    std::lock_guard<std::mutex> lock(g_textMutex);
-    return g_version;
-}
+std::string VersionText() { return g_texts.Get().version; }
 
 void LoadSnowChannel() {
     std::int16_t channel = kDefaultSnowChannel;
     const SettingsHooks& hooks = Hooks();
     std::vector<double> values;
-    if (hooks.readConditionFile &&
-        hooks.readConditionFile("DYOUT.SST", CurrentSite()->record.settings.siteCode, values) && values.size() > 5) {
+    if (platform::CallHookOr(false, hooks.readConditionFile, "DYOUT.SST", CurrentSite()->record.settings.siteCode,
+                             values) &&
+        values.size() > 5) {
         const double v = values[5];
         if (v >= 0 && v < kChannels) {
             channel = static_cast<std::int16_t>(v);
@@ -277,13 +260,8 @@ void ResetSystemSettingsState() {
     SetSystemSettings(SystemSettings{});
     g_solarFactor = 3.6;
     g_snowChannel = kDefaultSnowChannel;
-    {
-        std::lock_guard<std::mutex> lock(g_textMutex);
-        g_organisation = kDefaultOrganisation;
-        g_version = kDefaultVersion;
-    }
-    std::lock_guard<std::mutex> lock(g_protectedMutex);
-    g_protected.clear();
+    g_texts.Set({});
+    g_protected.Set({});
 }
 }  // namespace detail
 

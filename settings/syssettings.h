@@ -24,7 +24,7 @@ struct SystemSettings {
     std::int16_t printerDpi = 600;
     std::int16_t securityOff = 0;
     std::int16_t collectDays = 5;
-    std::int16_t gpsBaud = 0;      // index into kBaudRates
+    std::int16_t gpsBaud = 0;      // index into platform::kBaudTable
     std::int16_t gpsPort = 0;      // COM number - 1
     std::int8_t kpLpMark = 0;
     std::int8_t cameraGps = 0;

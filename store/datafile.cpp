@@ -11,7 +11,7 @@
 
 #include "common/messages.h"
 #include "platform/files.h"
-#include "platform/ui_qt.h"
+#include "platform/ui.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "settings/syssettings.h"
@@ -80,7 +80,7 @@ LoadStatus RunLoad(const std::string& title, const std::function<LoadStatus(cons
     if (progress) progress->Open(title);
     int shown = -1;
     while (!done.load()) {
-        platform::WaitWithEvents([&] { return done.load(); }, std::chrono::milliseconds(50));
+        platform::WaitFor([&] { return done.load(); }, std::chrono::milliseconds(50));
         if (!progress) continue;
         if (const int p = percent.load(std::memory_order_relaxed); p != shown) progress->SetPercent(shown = p);
         if (progress->Cancelled()) cancel = true;

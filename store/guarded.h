@@ -1,42 +1,8 @@
 #pragma once
-// A record that two threads share: written and read whole under its own small lock, so a
-// reader always gets one consistent copy.
+// Guarded<T> lives in platform/guarded.h; this name stays for code written against it here.
 
-#include <functional>
-#include <mutex>
-#include <utility>
+#include "platform/guarded.h"
 
 namespace store {
-
-template <typename T>
-class Guarded {
-public:
-    Guarded() = default;
-    explicit Guarded(T value) : value_(std::move(value)) {}
-
-    T Get() const {
-        std::lock_guard<std::mutex> lock(m_);
-        return value_;
-    }
-    void Set(T value) {
-        std::lock_guard<std::mutex> lock(m_);
-        value_ = std::move(value);
-    }
-    // Runs fn on the record under the lock (read-modify-write, or a read without a copy).
-    template <typename Fn>
-    decltype(auto) With(Fn&& fn) {
-        std::lock_guard<std::mutex> lock(m_);
-        return std::forward<Fn>(fn)(value_);
-    }
-    template <typename Fn>
-    decltype(auto) With(Fn&& fn) const {
-        std::lock_guard<std::mutex> lock(m_);
-        return std::forward<Fn>(fn)(value_);
-    }
-
-private:
-    mutable std::mutex m_;
-    T value_{};
-};
-
+using platform::Guarded;
 }  // namespace store

@@ -3,12 +3,12 @@
 #include <memory>
 #include <mutex>
 
-#include "store/guarded.h"
+#include "platform/guarded.h"
 
 namespace store {
 namespace {
 
-Guarded<ChannelValues> g_live(MissingValues());
+platform::Guarded<ChannelValues> g_live(MissingValues());
 
 std::mutex g_trendMutex;
 TrendRing& Ring() {
@@ -21,7 +21,7 @@ TrendRing& Ring() {
     return *ring;
 }
 
-Guarded<std::string> g_recordTime;
+platform::Guarded<std::string> g_recordTime;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "app/CZelApp.h"
 #include "app/CZelView.h"
 #include "app/aboutinfo.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/profile.h"
 #include "app/shellhooks.h"
@@ -69,7 +70,7 @@ TEST_F(AppTest, PrinterSetupResultFollowsTheDialog) {
 
 TEST_F(AppTest, AboutBoxShowsItsFiguresAndIsGreyedWhileSecurityIsLocked) {
     app::CZelApp theApp;
-    app::Hooks().versionText = [] { return std::string("Ver 5.00"); };
+    app::EditHooks().versionText = [] { return std::string("Ver 5.00"); };
     std::map<int, QString> texts;
     ui->modalHandler = [&](QDialog& d) {
         EXPECT_NE(qobject_cast<app::CAboutDlg*>(&d), nullptr);
@@ -85,7 +86,7 @@ TEST_F(AppTest, AboutBoxShowsItsFiguresAndIsGreyedWhileSecurityIsLocked) {
     EXPECT_EQ(Display().drawRequest.load(), common::kDrawFull);
 
     bool released = false;
-    app::Hooks().securityReleased = [&] { return released; };
+    app::EditHooks().securityReleased = [&] { return released; };
     EXPECT_FALSE(theApp.OnUpdateAppAbout());
     released = true;
     EXPECT_TRUE(theApp.OnUpdateAppAbout());
@@ -118,7 +119,7 @@ TEST_F(AppTest, QtsOwnDialogsSpeakJapanese) {
 TEST_F(AppTest, SplashHidesOnAKeyThatStillActsAsACommandKey) {
     app::CSplashWnd::EnableSplashScreen(true);
     int connects = 0;
-    app::Commands().SetHandler(32776, [&] { ++connects; });
+    app::Commands().SetHandler(app::kCmdConnect, [&] { ++connects; });
     app::CZelApp theApp;
     ASSERT_TRUE(theApp.InitInstance());
     ProcessEvents();
@@ -163,7 +164,7 @@ TEST_F(AppTest, KeyGivenToTheSplashStillReachesTheFrame) {
     int monitors = 0;
     app::CZelApp theApp;
     ASSERT_TRUE(theApp.InitInstance());
-    app::Commands().SetHandler(32774, [&] { ++monitors; });
+    app::Commands().SetHandler(app::kCmdShowMonitor, [&] { ++monitors; });
     app::CSplashWnd* splash = app::CSplashWnd::Instance();
     ASSERT_NE(splash, nullptr);
     QTest::keyClick(splash, Qt::Key_F2);
@@ -177,8 +178,8 @@ TEST_F(AppTest, ExitCommandClosesTheFrameThroughTheDisconnectPath) {
     int disconnects = 0;
     app::CZelApp theApp;
     ASSERT_TRUE(theApp.InitInstance());
-    app::Commands().SetHandler(32777, [&] { ++disconnects; });
-    ASSERT_TRUE(app::Commands().Run(57665));
+    app::Commands().SetHandler(app::kCmdDisconnect, [&] { ++disconnects; });
+    ASSERT_TRUE(app::Commands().Run(app::kCmdAppExit));
     ProcessEvents();
     EXPECT_FALSE(theApp.frame()->isVisible());
     EXPECT_EQ(disconnects, 1);

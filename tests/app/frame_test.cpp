@@ -17,6 +17,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CZelView.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "common/datetime.h"
@@ -86,7 +87,8 @@ TEST_F(FrameTest, StartsInTheCameraViewAt1028x768WithTheReadoutBar) {
     EXPECT_EQ(platform::FindControl(frame->creditBar(), 1136), frame->positionSlider());
     for (int id : {1109, 1111, 1112, 1113, 1114, 1115, 1116, 1117})
         EXPECT_NE(platform::FindControl(frame->readoutBar(), id), nullptr) << id;
-    for (int id : {1126, 1137, 57601, 32797, 32795}) EXPECT_NE(platform::FindControl(frame->infoBar(), id), nullptr) << id;
+    for (int id : {1126, app::kCmdToggleKpDirection, app::kCmdFileOpen, app::kCmdPrevPage, app::kCmdNextPage})
+        EXPECT_NE(platform::FindControl(frame->infoBar(), id), nullptr) << id;
 }
 
 TEST_F(FrameTest, SizeRuleInTheMonitorDisplay) {
@@ -153,7 +155,7 @@ TEST_F(FrameTest, LayoutPerDisplayMode) {
         {common::kModeZoomGraph, {0, 0, 1028, 608}, true, true, false, false, false},
     };
     std::vector<bool> videoShown;
-    app::Hooks().showVideoWindow = [&](bool show) { videoShown.push_back(show); };
+    app::EditHooks().showVideoWindow = [&](bool show) { videoShown.push_back(show); };
     for (const Case& c : cases) {
         Display().redrawRequest.store(0);
         Show(c.mode);
@@ -180,12 +182,12 @@ TEST_F(FrameTest, LayoutPerDisplayMode) {
 TEST_F(FrameTest, RefreshConsumersDoNothingWhileClearAndOneUpdateForSeveralRaises) {
     int infoCalls = 0;
     std::string path = "/data/site/1003.DAT";
-    app::Hooks().dataFilePath = [&] {
+    app::EditHooks().dataFilePath = [&] {
         ++infoCalls;
         return path;
     };
     int listRefills = 0;
-    app::Commands().SetHandler(32792, [&] { ++listRefills; });
+    app::Commands().SetHandler(app::kCmdShowDataList, [&] { ++listRefills; });
     frame->OnTimer(1);
     EXPECT_EQ(infoCalls, 0);
     EXPECT_EQ(listRefills, 0);
@@ -254,9 +256,9 @@ TEST_F(FrameTest, ToolbarFollowsThePlaybackDisplayOnRequest) {
     EXPECT_TRUE(frame->positionSlider()->isHidden());
     // The slider follows a playing video, not a paused one.
     bool paused = false;
-    app::Hooks().playbackActive = [] { return true; };
-    app::Hooks().playbackPaused = [&] { return paused; };
-    app::Hooks().playbackPercent = [] { return 42; };
+    app::EditHooks().playbackActive = [] { return true; };
+    app::EditHooks().playbackPaused = [&] { return paused; };
+    app::EditHooks().playbackPercent = [] { return 42; };
     common::RaiseRequest(Display().readoutRequest);
     frame->OnTimer(100);
     EXPECT_EQ(frame->positionSlider()->value(), 42);
@@ -269,7 +271,7 @@ TEST_F(FrameTest, ToolbarFollowsThePlaybackDisplayOnRequest) {
 
 TEST_F(FrameTest, TimerStepsRunInOrder) {
     std::vector<std::string> steps;
-    app::ShellHooks& h = app::Hooks();
+    app::ShellHooks& h = app::EditHooks();
     h.updatePlaybackPosition = [&] { steps.push_back("playback"); };
     h.dataFilePath = [&] {
         steps.push_back("info");
@@ -296,9 +298,9 @@ TEST_F(FrameTest, TimerStepsRunInOrder) {
 TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
     int connects = 0;
     bool connected = false;
-    app::Commands().SetHandler(32776, [&] { ++connects; }, [&] { return !connected; });
+    app::Commands().SetHandler(app::kCmdConnect, [&] { ++connects; }, [&] { return !connected; });
     frame->UpdateCommandUi();
-    QAction* connect = frame->ActionFor(32776);
+    QAction* connect = frame->ActionFor(app::kCmdConnect);
     QAction* f1 = frame->KeyAction(QKeySequence(Qt::Key_F1));
     ASSERT_NE(f1, nullptr);
     EXPECT_TRUE(connect->isEnabled());
@@ -308,22 +310,23 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
     EXPECT_EQ(connects, 2);
     connected = true;
     // The rule is tested again when the command arrives, not only by the update pass.
-    EXPECT_FALSE(app::Commands().Run(32776));
+    EXPECT_FALSE(app::Commands().Run(app::kCmdConnect));
     EXPECT_EQ(connects, 2);
     frame->UpdateCommandUi();
     EXPECT_FALSE(connect->isEnabled());
     EXPECT_FALSE(f1->isEnabled());
     // A command nobody handles is greyed (the paging buttons until their display wires them).
-    EXPECT_FALSE(frame->ActionFor(32797)->isEnabled());
-    EXPECT_FALSE(platform::FindControl(frame->infoBar(), 32795)->isEnabled());
+    EXPECT_FALSE(frame->ActionFor(app::kCmdPrevPage)->isEnabled());
+    EXPECT_FALSE(platform::FindControl(frame->infoBar(), app::kCmdNextPage)->isEnabled());
 }
 
 TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
     // The frame runs the disconnect handler once more when the fixture destroys it.
     auto runs = std::make_shared<std::map<int, int>>();
-    for (int id : {32776, 32777, 32774}) app::Commands().SetHandler(id, [runs, id] { ++(*runs)[id]; });
+    for (int id : {app::kCmdConnect, app::kCmdDisconnect, app::kCmdShowMonitor})
+        app::Commands().SetHandler(id, [runs, id] { ++(*runs)[id]; });
     frame->UpdateCommandUi();
-    QAction* connect = frame->ActionFor(32776);
+    QAction* connect = frame->ActionFor(app::kCmdConnect);
     EXPECT_EQ(connect->text(), QStringLiteral("接続【F1】"));
     // No menu item carries a shortcut of its own, so the menu shows no second key text.
     for (QAction* menu : frame->menuBar()->actions())
@@ -331,7 +334,7 @@ TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
     const struct {
         QKeySequence key;
         int id;
-    } keys[] = {{Qt::Key_F1, 32776}, {Qt::Key_F4, 32777}, {Qt::Key_F2, 32774}};
+    } keys[] = {{Qt::Key_F1, app::kCmdConnect}, {Qt::Key_F4, app::kCmdDisconnect}, {Qt::Key_F2, app::kCmdShowMonitor}};
     for (const auto& k : keys) {
         QAction* a = frame->KeyAction(k.key);
         ASSERT_NE(a, nullptr) << k.id;
@@ -343,7 +346,7 @@ TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
 
 TEST_F(FrameTest, GreyedToolbarButtonsLookGreyed) {
     // The stop button's glyph is black: greyed it must be clearly lighter, and without colour.
-    for (int id : {32787, 32776}) {
+    for (int id : {app::kCmdStopRecording, app::kCmdConnect}) {
         const QIcon icon = frame->ActionFor(id)->icon();
         const QImage normal = icon.pixmap(QSize(16, 15), QIcon::Normal).toImage();
         const QImage greyed = icon.pixmap(QSize(16, 15), QIcon::Disabled).toImage();
@@ -362,8 +365,8 @@ TEST_F(FrameTest, GreyedToolbarButtonsLookGreyed) {
 
 TEST_F(FrameTest, PagingKeysWorkWhileTheDataListHasTheFocus) {
     int next = 0, prev = 0;
-    app::Commands().SetHandler(32795, [&] { ++next; });
-    app::Commands().SetHandler(32797, [&] { ++prev; });
+    app::Commands().SetHandler(app::kCmdNextPage, [&] { ++next; });
+    app::Commands().SetHandler(app::kCmdPrevPage, [&] { ++prev; });
     Show(common::kModeDataList);
     QTreeWidget* list = frame->dataList();
     list->setColumnCount(1);
@@ -380,29 +383,29 @@ TEST_F(FrameTest, PagingKeysWorkWhileTheDataListHasTheFocus) {
 }
 
 TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
-    ASSERT_TRUE(app::Commands().Run(32774));
+    ASSERT_TRUE(app::Commands().Run(app::kCmdShowMonitor));
     ProcessEvents();
     EXPECT_EQ(Display().displayMode.load(), common::kModeMonitor);
     EXPECT_EQ(Display().drawJob.load(), common::kModeMonitor);
     EXPECT_EQ(Display().redrawRequest.load(), 1);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 608));
     EXPECT_FALSE(frame->readoutBar()->isVisible());
-    app::Hooks().playbackActive = [] { return true; };
-    ASSERT_TRUE(app::Commands().Run(32828));
+    app::EditHooks().playbackActive = [] { return true; };
+    ASSERT_TRUE(app::Commands().Run(app::kCmdShowCamera));
     ProcessEvents();
     EXPECT_EQ(Display().displayMode.load(), common::kModePlayback);
     EXPECT_EQ(frame->loadedToolBar(), 130);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 768));
     // Locked by the security gate.
-    app::Hooks().checkSecurity = [](const char* flag) { return std::string(flag) != "screenSwitch"; };
-    EXPECT_FALSE(app::Commands().Run(32774));
+    app::EditHooks().checkSecurity = [](const char* flag) { return std::string(flag) != "screenSwitch"; };
+    EXPECT_FALSE(app::Commands().Run(app::kCmdShowMonitor));
 }
 
 TEST_F(FrameTest, KpDirectionButtonTogglesTheSiteFlag) {
     int direction = 0;
-    app::Hooks().kpDirection = [&] { return direction; };
-    app::Hooks().setKpDirection = [&](int d) { direction = d; };
-    auto* button = platform::FindControlAs<QPushButton>(frame->infoBar(), 1137);
+    app::EditHooks().kpDirection = [&] { return direction; };
+    app::EditHooks().setKpDirection = [&](int d) { direction = d; };
+    auto* button = platform::FindControlAs<QPushButton>(frame->infoBar(), app::kCmdToggleKpDirection);
     frame->UpdateCommandUi();
     ASSERT_TRUE(button->isEnabled());
     button->click();
@@ -411,7 +414,7 @@ TEST_F(FrameTest, KpDirectionButtonTogglesTheSiteFlag) {
     button->click();
     EXPECT_EQ(direction, 0);
     EXPECT_EQ(button->text(), QStringLiteral("起点　→　終点"));
-    app::Hooks().recording = [] { return true; };
+    app::EditHooks().recording = [] { return true; };
     frame->UpdateCommandUi();
     EXPECT_FALSE(button->isEnabled());
 }
@@ -420,7 +423,7 @@ TEST_F(FrameTest, ListColumnClickRestoresItsDefaultWidth) {
     QTreeWidget* list = frame->dataList();
     list->setColumnCount(29);
     list->setColumnWidth(28, 10);
-    app::Hooks().dataListColumnChars = [](int column) { return column == 28 ? 7 : 19; };
+    app::EditHooks().dataListColumnChars = [](int column) { return column == 28 ? 7 : 19; };
     emit list->header()->sectionClicked(28);
     EXPECT_EQ(list->columnWidth(28), 54);
 }
@@ -428,7 +431,7 @@ TEST_F(FrameTest, ListColumnClickRestoresItsDefaultWidth) {
 TEST_F(FrameTest, ClosingDisconnectsAndStopsTheTimers) {
     int disconnects = 0;
     // The disconnect handler runs even when its menu item is locked.
-    app::Commands().SetHandler(32777, [&] { ++disconnects; }, [] { return false; });
+    app::Commands().SetHandler(app::kCmdDisconnect, [&] { ++disconnects; }, [] { return false; });
     frame->close();
     EXPECT_EQ(disconnects, 1);
     EXPECT_FALSE(frame->timer1().isActive());

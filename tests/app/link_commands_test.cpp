@@ -16,11 +16,12 @@
 
 #include "app/CMainFrame.h"
 #include "app/CZelApp.h"
+#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/wiring.h"
 #include "comm/commport.h"
 #include "comm/link.h"
-#include "platform/startup.h"
+#include "platform/signals.h"
 #include "platform/ui_qt.h"
 #include "settings/hooks.h"
 #include "tests/app/apptest.h"
@@ -30,9 +31,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr int kConnect = 32776;
-constexpr int kDisconnect = 32777;
-constexpr int kSiteSelect = 32771;
+using app::kCmdConnect;
+using app::kCmdDisconnect;
+using app::kCmdSiteSelect;
 
 class LinkCommandsTest : public apptest::ShellTest {
 protected:
@@ -40,13 +41,13 @@ protected:
         ShellTest::SetUp();
         // The link's seconds must last long enough for a timer to come in between.
         platform::SetClock(&linkClock);
-        platform::InstallBridge(&bridge);
         ui->modalHandler = [](QDialog& d) { return d.exec(); };
         ASSERT_TRUE(term.OpenPty());
         ASSERT_TRUE(term.Start());
         ASSERT_TRUE(gps.OpenPty());
         ASSERT_TRUE(gps.Start());
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"), QStringLiteral("sorvik"));
+        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
+                          app::kProfileApplication);
         profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term.Path()));
         profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
         profile.sync();
@@ -70,17 +71,15 @@ protected:
         watchdog.stop();
         frame.reset();
         comm::ResetLink();
-        settings::SetSettingsHooks({});
-        platform::InstallBridge(nullptr);
         ShellTest::TearDown();
     }
 
     void Connect() {
-        ASSERT_TRUE(app::Commands().Run(kConnect));
+        ASSERT_TRUE(app::Commands().Run(kCmdConnect));
         ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
         frame->UpdateCommandUi();
-        EXPECT_FALSE(frame->ActionFor(kConnect)->isEnabled());
-        EXPECT_TRUE(frame->ActionFor(kDisconnect)->isEnabled());
+        EXPECT_FALSE(frame->ActionFor(kCmdConnect)->isEnabled());
+        EXPECT_TRUE(frame->ActionFor(kCmdDisconnect)->isEnabled());
         term.ClearLog();
     }
 
@@ -89,8 +88,8 @@ protected:
         QObject::connect(&during, &QTimer::timeout, [this, what] {
             if (comm::GetLinkStatus() != comm::LinkStatus::Disconnecting) return;
             frame->UpdateCommandUi();
-            disconnectOffered = disconnectOffered || frame->ActionFor(kDisconnect)->isEnabled() ||
-                                frame->ActionFor(kConnect)->isEnabled() || app::Commands().IsEnabled(kSiteSelect);
+            disconnectOffered = disconnectOffered || frame->ActionFor(kCmdDisconnect)->isEnabled() ||
+                                frame->ActionFor(kCmdConnect)->isEnabled() || app::Commands().IsEnabled(kCmdSiteSelect);
             const Steady::time_point t = Steady::now();
             what();
             longestNested = std::max(longestNested, Steady::now() - t);
@@ -124,7 +123,6 @@ protected:
     }
 
     platform::ScaledClock linkClock{50.0};
-    platform::QtBridge bridge;
     sim::TerminalSim term;
     sim::GpsSim gps;
     std::unique_ptr<app::CMainFrame> frame;
@@ -156,7 +154,7 @@ TEST_F(LinkCommandsTest, TheFrameTickPollsAndTheReadoutBarShowsTheRecords) {
     const std::vector<std::string> received = term.ReceivedLines();
     EXPECT_GE(std::count(received.begin(), received.end(), "TEST"), 3);
 
-    ASSERT_TRUE(app::Commands().Run(kDisconnect));
+    ASSERT_TRUE(app::Commands().Run(kCmdDisconnect));
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_FALSE(comm::IsCommPortOpen(1));
 }
@@ -166,11 +164,11 @@ TEST_F(LinkCommandsTest, ASecondDisconnectAndACloseDuringTheFirstWaitForItThenTh
     int refused = 0;
     DuringTheDisconnect([&] {
         // F4 again (queued behind the pause), the close path's direct call, the close button.
-        if (!app::Commands().Run(kDisconnect)) ++refused;
-        app::Commands().InvokeHandler(kDisconnect);
+        if (!app::Commands().Run(kCmdDisconnect)) ++refused;
+        app::Commands().InvokeHandler(kCmdDisconnect);
         frame->close();
     });
-    ASSERT_TRUE(app::Commands().Run(kDisconnect));
+    ASSERT_TRUE(app::Commands().Run(kCmdDisconnect));
     during.stop();
 
     EXPECT_TRUE(watchdog.isActive()) << "a nested disconnect hung";
@@ -201,7 +199,7 @@ TEST_F(LinkCommandsTest, ATerminationSignalDuringADisconnectLetsItEndAndThenClos
         if (!raised) ::raise(SIGTERM);
         raised = true;
     });
-    ASSERT_TRUE(app::Commands().Run(kDisconnect));
+    ASSERT_TRUE(app::Commands().Run(kCmdDisconnect));
     during.stop();
     EXPECT_TRUE(raised);
     EXPECT_TRUE(watchdog.isActive()) << "the close during the disconnect hung";
@@ -221,7 +219,7 @@ TEST_F(LinkCommandsTest, ClosingWhileConnectedDisconnectsFirst) {
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_EQ(term.ReceivedBytes(), "+\r");
-    EXPECT_FALSE(app::Commands().IsEnabled(kDisconnect));
+    EXPECT_FALSE(app::Commands().IsEnabled(kCmdDisconnect));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         Reset();
-        app::Hooks().dataDirectory = [this] { return dir.path(); };
+        app::EditHooks().dataDirectory = [this] { return dir.path(); };
     }
     void TearDown() override {
         Reset();

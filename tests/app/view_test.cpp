@@ -38,7 +38,7 @@ protected:
     }
     // Counts the full draws of a display and keeps the mapping each one saw.
     void CountDraws(int mode) {
-        app::Hooks().screenDrawers[mode] = [this](common::DeviceContext& dc) {
+        app::EditHooks().screenDrawers[mode] = [this](common::DeviceContext& dc) {
             ++draws;
             seen = dc.mapping;
             dc.painter->fillRect(QRect(0, 0, 100, 100), Qt::black);
@@ -85,7 +85,7 @@ TEST_F(ViewTest, PartialPaintsDrawOnlyTheCursorOrTheBand) {
     const int before = draws;
     std::vector<std::pair<int, QPoint>> partial;
     for (int kind : {common::kDrawGraphCursor, common::kDrawBeginBand, common::kDrawDragBand})
-        app::Hooks().requestDrawers[kind] = [&partial, kind](common::DeviceContext&, int x, int y) {
+        app::EditHooks().requestDrawers[kind] = [&partial, kind](common::DeviceContext&, int x, int y) {
             partial.emplace_back(kind, QPoint(x, y));
         };
     Display().mousePoint = {200, 100};
@@ -131,8 +131,8 @@ TEST_F(ViewTest, LeavingTheTimeGraphFirstRestoresTheScale) {
 TEST_F(ViewTest, AllFourMonitorPagesAsAGrid) {
     int page = 4;
     std::vector<std::pair<int, QPoint>> drawn;
-    app::Hooks().monitorPage = [&] { return page; };
-    app::Hooks().drawMonitorPage = [&](int p) {
+    app::EditHooks().monitorPage = [&] { return page; };
+    app::EditHooks().drawMonitorPage = [&](int p) {
         common::DeviceContext* dc = common::CurrentDeviceContext();
         ASSERT_NE(dc, nullptr);
         drawn.emplace_back(p, dc->mapping.windowOrg());
@@ -151,12 +151,12 @@ TEST_F(ViewTest, AllFourMonitorPagesAsAGrid) {
 
 TEST_F(ViewTest, ValuesOnlyRepaintDrawsTheWholePageOnlyAfterAnErase) {
     int pages = 0, updates = 0;
-    app::Hooks().monitorPage = [] { return 2; };
-    app::Hooks().drawMonitorPage = [&](int) {
+    app::EditHooks().monitorPage = [] { return 2; };
+    app::EditHooks().drawMonitorPage = [&](int) {
         ++pages;
         common::CurrentDeviceContext()->painter->fillRect(QRect(0, 0, 624, 312), QColor(176, 176, 176));
     };
-    app::Hooks().updateMonitorPage = [&](int p) {
+    app::EditHooks().updateMonitorPage = [&](int p) {
         EXPECT_EQ(p, 2);
         ++updates;
     };
@@ -181,15 +181,15 @@ TEST_F(ViewTest, CreationRunsItsStepsInOrderAndLoadsTheMonthFile) {
     EXPECT_FALSE(app::SetViewCreationStep("NoSuchStep", [] {}));
     std::vector<std::string> tried;
     int finished = 0;
-    app::Hooks().monthMode = [] { return 2; };
-    app::Hooks().dataDirectory = [this] { return dir.path(); };
-    app::Hooks().loadDataFile = [&](const std::string& name, int mode) {
+    app::EditHooks().monthMode = [] { return 2; };
+    app::EditHooks().dataDirectory = [this] { return dir.path(); };
+    app::EditHooks().loadDataFile = [&](const std::string& name, int mode) {
         EXPECT_EQ(mode, 1);
         tried.push_back(name);
         return tried.size() == 2 ? 0 : -1;
     };
-    app::Hooks().finishDataLoad = [&](int) { ++finished; };
-    app::Hooks().securityReleased = [&] {
+    app::EditHooks().finishDataLoad = [&](int) { ++finished; };
+    app::EditHooks().securityReleased = [&] {
         order.push_back("security");
         return true;
     };
@@ -206,7 +206,7 @@ TEST_F(ViewTest, CreationRunsItsStepsInOrderAndLoadsTheMonthFile) {
 
     // Both months missing: no data, no message, creation goes on.
     tried.clear();
-    app::Hooks().loadDataFile = [&](const std::string& name, int) {
+    app::EditHooks().loadDataFile = [&](const std::string& name, int) {
         tried.push_back(name);
         return -1;
     };
@@ -229,7 +229,7 @@ protected:
         p.setPageOrientation(QPageLayout::Portrait);
         p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         ui->modalHandler = [](QDialog&) { return int(QDialog::Accepted); };
-        app::Hooks().printerDpi = [] { return 0; };
+        app::EditHooks().printerDpi = [] { return 0; };
     }
     std::string Run(const QString& program, const QStringList& args) {
         QProcess proc;
@@ -244,9 +244,9 @@ protected:
 TEST_F(PrintTest, PrintsTheReportPagesToAPdfAt600Dpi) {
     std::vector<common::ViewMapping> mappings;
     std::vector<int> pages;
-    app::Hooks().pageCount = [] { return 2; };
-    app::Hooks().setCurrentPage = [&](int p) { pages.push_back(p); };
-    app::Hooks().printDrawers[common::kJobDailyReport] = [&](common::DeviceContext& dc) {
+    app::EditHooks().pageCount = [] { return 2; };
+    app::EditHooks().setCurrentPage = [&](int p) { pages.push_back(p); };
+    app::EditHooks().printDrawers[common::kJobDailyReport] = [&](common::DeviceContext& dc) {
         EXPECT_TRUE(dc.printing);
         EXPECT_EQ(Display().printing.load(), 1);
         mappings.push_back(dc.mapping);
@@ -286,14 +286,14 @@ TEST_F(PrintTest, PrintsTheReportPagesToAPdfAt600Dpi) {
 
 TEST_F(PrintTest, MonitorValuesDisplayPrintsTheFullPage) {
     int pages = 0, updates = 0;
-    app::Hooks().drawMonitorPage = [&](int) {
+    app::EditHooks().drawMonitorPage = [&](int) {
         ++pages;
         common::DeviceContext* dc = common::CurrentDeviceContext();
         EXPECT_EQ(dc->mapping.viewportExt(), QPoint(6600, 4950));
         EXPECT_EQ(dc->mapping.windowOrg(), QPoint(-100, -140));
         dc->painter->fillRect(QRect(0, 0, 624, 312), Qt::black);
     };
-    app::Hooks().updateMonitorPage = [&](int) { ++updates; };
+    app::EditHooks().updateMonitorPage = [&](int) { ++updates; };
     common::SetDisplay(common::kModeMonitor);
     ASSERT_TRUE(common::StepToMonitorValues());
     ASSERT_EQ(view->DoPrint(), 0);
@@ -311,7 +311,7 @@ TEST_F(PrintTest, MonitorValuesDisplayPrintsTheFullPage) {
 
 TEST_F(PrintTest, APrinterThatCannotBeginIsAFailureWithAMessage) {
     int drawn = 0;
-    app::Hooks().printDrawers[common::kJobDailyReport] = [&](common::DeviceContext&) { ++drawn; };
+    app::EditHooks().printDrawers[common::kJobDailyReport] = [&](common::DeviceContext&) { ++drawn; };
     Display().drawJob.store(common::kJobDailyReport);
     const std::string missing = dir.File("no-such-folder/view.pdf");
     app::ApplicationPrinter().setOutputFileName(QString::fromStdString(missing));
@@ -326,7 +326,7 @@ TEST_F(PrintTest, CancelledPrintDialogPrintsNothingAndLeavesTheStillPicture) {
     ui->modalHandler = [](QDialog&) { return int(QDialog::Rejected); };
     common::SetDisplay(common::kModeStillPrint);
     int drawn = 0;
-    app::Hooks().printDrawers[common::kModeStillPrint] = [&](common::DeviceContext&) { ++drawn; };
+    app::EditHooks().printDrawers[common::kModeStillPrint] = [&](common::DeviceContext&) { ++drawn; };
     EXPECT_EQ(view->DoPrint(), -1);
     EXPECT_EQ(drawn, 0);
     EXPECT_EQ(Display().displayMode.load(), common::kModePlayback);
@@ -337,7 +337,7 @@ TEST_F(PrintTest, CancelledPrintDialogPrintsNothingAndLeavesTheStillPicture) {
 TEST_F(PrintTest, PrintPreviewOpensAndRendersThePages) {
     int drawn = 0;
     bool shown = false;
-    app::Hooks().printDrawers[common::kJobMonthlyReport] = [&](common::DeviceContext& dc) {
+    app::EditHooks().printDrawers[common::kJobMonthlyReport] = [&](common::DeviceContext& dc) {
         ++drawn;
         EXPECT_EQ(dc.mapping.viewportExt(), QPoint(4400, 3300));
     };

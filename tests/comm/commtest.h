@@ -1,12 +1,11 @@
 #pragma once
-// The fixture of the serial and link tests: its own program directory and profile (so COM n
-// can be pointed at a pseudo-terminal), the scripted user-interface seams, and a scaled clock
-// so that the protocol's second-long waits run in milliseconds.
+// The fixture of the serial and link tests: the shared base (every area reset, a fresh folder
+// with its own profile, so COM n can be pointed at a pseudo-terminal, the scripted seams, a
+// failure for a message box the test did not take), and a scaled clock so that the protocol's
+// second-long waits run in milliseconds.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
 #include <QSettings>
 #include <chrono>
 #include <cstdio>
@@ -20,34 +19,33 @@
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
-#include "tests/support/fakes.h"
+#include "platform/serial.h"
+#include "tests/support/isolation.h"
 
 namespace commtest {
 
-class CommFixture : public ::testing::Test {
+class CommFixture : public testsupport::IsolatedTest {
 protected:
+    // The profile that maps the ports; the serial layer is told its names, as the program tells
+    // it its own.
+    static constexpr const char* kProfileOrganization = "sorvik-tests";
+    static constexpr const char* kProfileApplication = "comm";
+
     explicit CommFixture(double scale = 50.0) : clock_(scale) {}
 
+    // The areas' resets (the link's workers joined, the ports closed) run in TearDown with the
+    // scaled clock still in place.
     void SetUp() override {
+        IsolatedTest::SetUp();
         common::SetProgramDir(dir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir_.path()));
         platform::SetClock(&clock_);
-        ui_ = std::make_unique<testsupport::FakeUi>();
-        bridge_ = std::make_unique<testsupport::FakeBridge>();
-        comm::ResetLink();
-    }
-
-    void TearDown() override {
-        comm::ResetLink();
-        bridge_.reset();
-        ui_.reset();
-        platform::SetClock(nullptr);
     }
 
     // COM n opens path from now on.
     void MapPort(int com, const std::string& path) {
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltor"),
-                          QStringLiteral("sorvik"));
+        platform::SetPortProfile(kProfileOrganization, kProfileApplication);
+        QSettings profile(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kProfileOrganization),
+                          QLatin1String(kProfileApplication));
         profile.setValue(QStringLiteral("Ports/COM%1").arg(com), QString::fromStdString(path));
         profile.sync();
     }
@@ -60,10 +58,7 @@ protected:
 
     platform::Millis Now() { return platform::GetClock().Now(); }
 
-    testsupport::TempDir dir_;
     platform::ScaledClock clock_;
-    std::unique_ptr<testsupport::FakeUi> ui_;
-    std::unique_ptr<testsupport::FakeBridge> bridge_;
 };
 
 }  // namespace commtest

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/CDlgCnct.h"
 #include "comm/dataload.h"
 #include "common/messages.h"
 #include "settings/syssettings.h"
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         DerivedFixture::SetUp();
         Reset();
+        comm::InstallWindowForms();  // the file chooser of OpenDataFile
         site_ = Site({{12, "ＫＰ"}, {13, "車速度"}, {17, "視程計"}});
         site_.record.settings.dataDir = dir_.path();
         Publish(site_);
@@ -152,7 +154,7 @@ TEST_F(DataLoadTest, OpenDataFileChoosesLoadsAndPostProcesses) {
     QString folder;
     bool messageWindowOpen = false;
     std::string answer = path;
-    ui_->modalHandler = [&](QDialog& d) {
+    ui_.modalHandler = [&](QDialog& d) {
         auto* chooser = dynamic_cast<QFileDialog*>(&d);
         if (!chooser) return int(QDialog::Rejected);
         filters = chooser->nameFilters();
@@ -175,16 +177,16 @@ TEST_F(DataLoadTest, OpenDataFileChoosesLoadsAndPostProcesses) {
     answer.clear();
     EXPECT_EQ(comm::OpenDataFile(), -1);
     EXPECT_EQ(store::CurrentDataFilePath(), path);
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
 
     // A file that fails the load.
     testsupport::WriteFileBytes(dir_.File("bad.DAT"), Stamp(0) + ",1\r\n");
     answer = dir_.File("bad.DAT");
     EXPECT_EQ(comm::OpenDataFile(), -1);
-    EXPECT_EQ(ui_->Messages(), (std::vector<std::string>{"データファイル読み取り　エラー"}));
+    EXPECT_EQ(ui_.Messages(), (std::vector<std::string>{"データファイル読み取り　エラー"}));
     EXPECT_FALSE(common::g_disp_is_open());
     EXPECT_EQ(resets, 1);
-    ui_->ClearMessages();
+    ui_.ClearMessages();
 }
 
 // A progress window that records what it was told and cancels on request.
@@ -257,14 +259,14 @@ TEST_F(DataLoadTest, CancelKeepsThePreviousTable) {
     EXPECT_EQ(progress.closes, 1);
 
     // Through the command: no error message for a Cancel.
-    ui_->modalHandler = [&](QDialog& d) {
+    ui_.modalHandler = [&](QDialog& d) {
         dynamic_cast<QFileDialog&>(d).selectFile(QString::fromStdString(big));
         return int(QDialog::Accepted);
     };
     EXPECT_EQ(comm::OpenDataFile(), -1);
     EXPECT_EQ(store::CurrentDataFilePath(), small);
     EXPECT_FALSE(common::g_disp_is_open());
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
 }
 
 TEST_F(DataLoadTest, FinishingTheStartUpLoadReadsTheNextMonthInMonthModeTwo) {

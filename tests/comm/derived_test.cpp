@@ -436,9 +436,9 @@ TEST_F(HeadingRewrite, FileReplacedWithItsBackup) {
 
     // Without its correction table the command refuses and the file stays.
     EXPECT_EQ(comm::CorrectDataFileHeading(path), -1);
-    ASSERT_EQ(ui_->Messages().size(), 1u);
-    EXPECT_EQ(ui_->Messages()[0], "方位センサー補正テーブル　読み取り　エラー");
-    ui_->ClearMessages();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0], "方位センサー補正テーブル　読み取り　エラー");
+    ui_.ClearMessages();
     EXPECT_EQ(testsupport::ReadFileBytes(path), original);
 
     testsupport::WriteFileBytes(dir_.File("方位センサー補正テーブル.csv"), "h\n0,9\n");
@@ -453,16 +453,16 @@ TEST_F(HeadingRewrite, FileReplacedWithItsBackup) {
     ASSERT_EQ(::mkdir(dir_.File("260301100000.BAK").c_str(), 0755), 0);
     testsupport::WriteFileBytes(path, original);
     EXPECT_EQ(comm::CorrectDataFileHeading(path), -1);
-    ASSERT_EQ(ui_->Messages().size(), 1u);
-    EXPECT_EQ(ui_->Messages()[0], "データファイル作成　エラー");
-    ui_->ClearMessages();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0], "データファイル作成　エラー");
+    ui_.ClearMessages();
     EXPECT_EQ(testsupport::ReadFileBytes(path), original);
     EXPECT_FALSE(common::g_disp_is_open());
 
     EXPECT_EQ(comm::RewriteDataFile(dir_.File("none.DAT"), comm::IdentityHeadingTable()), -1);
-    ASSERT_EQ(ui_->Messages().size(), 1u);
-    EXPECT_EQ(ui_->Messages()[0], "データファイル読み取り　エラー");
-    ui_->ClearMessages();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0], "データファイル読み取り　エラー");
+    ui_.ClearMessages();
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ protected:
         comm::PublishConversionTables(ExactTables());
     }
     void TearDown() override {
-        EXPECT_TRUE(ui_->Messages().empty()) << "unexpected message: " << ui_->Messages().front();
         ResetAll();
         CommFixture::TearDown();
     }

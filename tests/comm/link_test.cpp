@@ -4,6 +4,7 @@
 // that arrive while a connect or disconnect runs, and the window's events during a hang-up.
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -38,7 +39,8 @@ protected:
 
     void SetUp() override {
         CommFixture::SetUp();
-        ui_->modalHandler = [this](QDialog& d) { return RunDialog(d); };
+        comm::InstallWindowForms();
+        ui_.modalHandler = [this](QDialog& d) { return RunDialog(d); };
         ASSERT_TRUE(gps_.OpenPty());
         ASSERT_TRUE(gps_.Start());
         MapPort(2, gps_.Path());
@@ -74,7 +76,7 @@ protected:
         d.show();
         while (d.isVisible()) {
             if (onDialogLoop_) onDialogLoop_(d);
-            bridge_->RunPosted();
+            bridge_.RunPosted();
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -115,7 +117,7 @@ TEST_F(LinkTest, DirectLineConnectsAndHangsUp) {
     EXPECT_EQ(comm::Link().gpsCom.load(), 2);
     EXPECT_EQ(comm::Link().replyLine.Get(), "READY");
     EXPECT_EQ(dialogs_, 1);
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
     EXPECT_EQ(term.ReceivedBytes(), "CONNECT\r");
     // The first command leaves no earlier than a second after the dialog showed.
     EXPECT_GE((ReceivedAt(term.Log(), "CONNECT") - dialogShown_).count(), 1000);
@@ -127,7 +129,7 @@ TEST_F(LinkTest, DirectLineConnectsAndHangsUp) {
     EXPECT_FALSE(comm::IsCommPortOpen(2));
     EXPECT_EQ(comm::Link().connected.load(), 0);
     EXPECT_FALSE(common::g_disp_is_open());
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_EQ(ErrorLog(), "");
 }
@@ -152,12 +154,12 @@ TEST_F(LinkTest, DirectLineResultsAndRetry) {
         SCOPED_TRACE(c.name);
         term.SetFault(c.fault);
         term.ClearLog();
-        ui_->ClearMessages();
+        ui_.ClearMessages();
         dialogs_ = 0;
         EXPECT_EQ(comm::StartCommunication(config_), c.result);
         EXPECT_EQ(dialogs_, c.dialogs);
         EXPECT_EQ(term.ReceivedBytes(), c.bytes);
-        EXPECT_EQ(ui_->Messages(), c.messages);
+        EXPECT_EQ(ui_.Messages(), c.messages);
         EXPECT_EQ(comm::Link().connected.load(), c.result == 0 ? 1 : 0);
         EXPECT_EQ(comm::IsCommPortOpen(1), c.result == 0);
         if (c.result == -2) {
@@ -198,7 +200,7 @@ TEST_F(LinkTest, CancelEndsTheExchangeWithoutAMessage) {
     };
     EXPECT_EQ(comm::StartCommunication(config_), 27);
     EXPECT_EQ(term.ReceivedBytes(), "CONNECT\r+\r");
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
     EXPECT_EQ(comm::Link().connected.load(), 0);
     EXPECT_EQ(workerRuns.load(), 0);
     EXPECT_FALSE(comm::IsCommPortOpen(1));
@@ -206,7 +208,7 @@ TEST_F(LinkTest, CancelEndsTheExchangeWithoutAMessage) {
 
 TEST_F(LinkTest, ADialogThatEndsOnItsOwnStopsTheWorker) {
     sim::TerminalSim& term = StartTerminal({});
-    ui_->modalHandler = nullptr;  // the modal run returns at once, the window never shows
+    ui_.modalHandler = nullptr;  // the modal run returns at once, the window never shows
     EXPECT_EQ(comm::StartCommunication(config_), 27);
     EXPECT_FALSE(Logged("スレッド終了待ちタイムアウト"));  // the worker ended and was joined
     EXPECT_EQ(term.ReceivedBytes(), "+\r");             // no exchange, only the hang-up
@@ -269,7 +271,7 @@ TEST_F(ModemLinkTest, PulseDialWithoutAnAnswerAsksOnceMoreAndHangsUp) {
     EXPECT_EQ(term.ReceivedBytes(), kModemInit + "ATDP0123456789\rCONNECT\r" + kModemHangUp);
     std::vector<sim::LogEntry> log = term.Log();
     EXPECT_GE((ReceivedAt(log, "CONNECT") - ReceivedAt(log, "ATDP0123456789")).count(), 3000 + 25 * 2000 - kStampSlackMs);
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
     EXPECT_EQ(dialogs_, 1);
     EXPECT_TRUE(CarrierDrops());
 }
@@ -285,7 +287,7 @@ TEST_F(ModemLinkTest, CancelDuringModemInitialisationHangsUpTheModem) {
     EXPECT_EQ(bytes.find("ATD"), std::string::npos) << bytes;
     ASSERT_GE(bytes.size(), kModemHangUp.size());
     EXPECT_EQ(bytes.substr(bytes.size() - kModemHangUp.size()), kModemHangUp);
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
     EXPECT_EQ(comm::Link().connected.load(), 0);
 }
 
@@ -339,7 +341,7 @@ TEST_F(LinkTest, UnopenableTerminalPortIsNotConnected) {
     for (int type : {3, 4}) {
         SCOPED_TRACE(type);
         MapPort(1, dir_.File("no-such-device"));
-        ui_->ClearMessages();
+        ui_.ClearMessages();
         gps_.ClearLog();
         std::atomic<int> workerRuns{0};
         comm::LinkHooks hooks;
@@ -347,7 +349,7 @@ TEST_F(LinkTest, UnopenableTerminalPortIsNotConnected) {
         comm::SetLinkHooks(hooks);
         config_.connectionType = type;
         EXPECT_EQ(comm::StartCommunication(config_), -2);
-        EXPECT_EQ(ui_->Messages(), std::vector<std::string>{kLoggerPortBox});
+        EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{kLoggerPortBox});
         EXPECT_EQ(comm::Link().terminalCom.load(), -1);
         EXPECT_EQ(comm::Link().connected.load(), 0);
         EXPECT_EQ(workerRuns.load(), 0);
@@ -361,7 +363,7 @@ TEST_F(LinkTest, GpsOnTheTerminalsPortLeavesTheTerminalOpen) {
     sim::TerminalSim& term = StartTerminal({});
     config_.gpsPort = 0;  // COM1, the terminal's
     EXPECT_EQ(comm::StartCommunication(config_), 0);
-    EXPECT_EQ(ui_->Messages(), std::vector<std::string>{kGpsPortBox});
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{kGpsPortBox});
     EXPECT_TRUE(Logged("npTTYInfo Create Error!!  "));
     EXPECT_EQ(comm::Link().gpsCom.load(), -1);
     EXPECT_TRUE(comm::IsCommPortOpen(1));
@@ -447,7 +449,7 @@ TEST_F(LinkTest, ConnectAndDisconnectAskedForWhileTheRetryHangsUpDoNothing) {
     EXPECT_EQ(dialogs_, 2);
     EXPECT_EQ(term.ReceivedBytes(), "CONNECT\rCONNECT\r+\rCONNECT\rCONNECT\r+\r");
     EXPECT_FALSE(Logged("npTTYInfo Create Error!!  "));
-    EXPECT_EQ(ui_->Messages(), std::vector<std::string>{"回線接続  エラー"});
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{"回線接続  エラー"});
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_FALSE(comm::IsCommPortOpen(1));
 }

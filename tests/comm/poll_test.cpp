@@ -16,6 +16,7 @@
 #include <memory>
 #include <thread>
 
+#include "comm/CDlgCnct.h"
 #include "comm/commport.h"
 #include "comm/gps.h"
 #include "comm/link.h"
@@ -58,7 +59,8 @@ protected:
         // Workers reach this thread as they reach the frame's: queued calls served by its event
         // loop, also inside the program's waits.
         platform::InstallBridge(&qtBridge_);
-        ui_->modalHandler = [this](QDialog& d) { return RunDialog(d); };
+        comm::InstallWindowForms();  // the connecting dialog of the reconnect
+        ui_.modalHandler = [this](QDialog& d) { return RunDialog(d); };
         ASSERT_TRUE(gps_.OpenPty());
         ASSERT_TRUE(gps_.Start());
         MapPort(2, gps_.Path());
@@ -80,7 +82,7 @@ protected:
         comm::ResetLink();
         term_.reset();
         gps_.Stop();
-        platform::InstallBridge(bridge_.get());
+        platform::InstallBridge(&bridge_);
         DerivedFixture::TearDown();
     }
 
@@ -288,7 +290,7 @@ TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
         EXPECT_NE(store::GetLiveValues()[2], kMissing);
         ClearErrorLog();
     }
-    EXPECT_TRUE(ui_->Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
 }
 
 TEST_F(PollTest, ACancelledReconnectionLeavesTheLinkDisconnected) {
@@ -353,9 +355,9 @@ TEST_F(PollTest, SuspendPollingHandsTheLineToACommandAndBack) {
     EXPECT_EQ(store::GetRecordTimeText(), SentStamps(term).front());
 
     // Asked and refused: the line stays with the poll cycle.
-    ui_->PushOkCancel(false);
+    ui_.PushOkCancel(false);
     EXPECT_EQ(comm::SuspendPolling(1), -1);
-    EXPECT_EQ(ui_->Questions(), std::vector<std::string>{"  よろしいですか ？ "});
+    EXPECT_EQ(ui_.Questions(), std::vector<std::string>{"  よろしいですか ？ "});
     EXPECT_EQ(comm::Link().lineHeld.load(), 0);
     TickAndWait();
     EXPECT_EQ(TestsReceived(), 3u);

@@ -1,9 +1,9 @@
-// The resets of the fixtures' base for the areas this program links.
+// The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "common/state.h"
 #include "platform/state.h"
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
-    platform::ResetPlatformState();
     common::ResetCommonState();
+    platform::ResetPlatformState();
 }

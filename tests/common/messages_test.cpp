@@ -11,25 +11,27 @@
 #include "common/datetime.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "common/messages_ui.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/ui_qt.h"
-#include "tests/support/fakes.h"
+#include "tests/support/isolation.h"
 
 namespace {
 
-class Messages : public ::testing::Test {
+class Messages : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
-        common::SetProgramDir(dir.path());
+        IsolatedTest::SetUp();
+        common::SetProgramDir(dir_.path());
         common::SetCurrentTime({2026, 3, 5, 13, 7, 9});
         platform::SetClock(&fast);
+        common::InstallWindowForms();
     }
-    void TearDown() override { platform::SetClock(nullptr); }
 
     // The first-slot texts of the log's entries, blanks at the end removed, as UTF-8.
     std::vector<std::string> Entries() const {
-        std::string log = testsupport::ReadFileBytes(dir.File("ERR.LOG"));
+        std::string log = testsupport::ReadFileBytes(dir_.File("ERR.LOG"));
         std::vector<std::string> out;
         for (std::size_t pos = 44; pos + 66 <= log.size(); pos += 66) {
             std::string slot = log.substr(pos, 66);
@@ -41,9 +43,6 @@ protected:
         return out;
     }
 
-    testsupport::TempDir dir;
-    testsupport::FakeUi ui;
-    testsupport::FakeBridge bridge;
     platform::ScaledClock fast{100.0};
 };
 
@@ -52,33 +51,32 @@ protected:
 TEST_F(Messages, ErrDispLogsAndShowsTheWholeMessage) {
     const std::string longPath = "ファイルが開けません: /home/user/data/" + std::string(200, 'x') + ".DAT";
     common::err_disp(longPath);
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0], longPath);  // the box shows all of it; the log keeps 236 bytes
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{longPath});  // the box shows all of it; the log keeps 236 bytes
     auto e = Entries();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].substr(0, 2), "D]");
 }
 
 TEST_F(Messages, ErrDispInsideItsOwnBoxOnlyLogs) {
-    ui.onMessage = [](const std::string& shown) {
+    ui_.onMessage = [](const std::string& shown) {
         if (shown == "outer") common::err_disp("inner");
     };
     common::err_disp("outer");
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"outer"}));
+    EXPECT_EQ(ui_.Messages(), (std::vector<std::string>{"outer"}));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"D]outer", "err_dispの２重発行", "inner"}));
     // Once the box is closed the next message shows again.
-    ui.onMessage = nullptr;
+    ui_.onMessage = nullptr;
     common::err_disp("after");
-    EXPECT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui_.TakeMessages(), (std::vector<std::string>{"outer", "after"}));
 }
 
 TEST_F(Messages, ErrDispFromAWorkerLogsAtOnceAndShowsLaterWithoutWaiting) {
     std::thread worker([] { common::err_disp("書込みエラー"); });
     worker.join();  // returned without any box being shown
-    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(ui_.Messages().empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"D]書込みエラー"}));
-    EXPECT_EQ(bridge.RunPosted(), 1);
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"書込みエラー"}));
+    EXPECT_EQ(bridge_.RunPosted(), 1);
+    EXPECT_EQ(ui_.TakeMessages(), (std::vector<std::string>{"書込みエラー"}));
     EXPECT_EQ(Entries().size(), 1u);  // logged once
 }
 
@@ -110,11 +108,11 @@ TEST_F(Messages, MessageWindowOpensOnceAndLogsMisuse) {
 }
 
 TEST_F(Messages, AskOkCancelMapsTheAnswer) {
-    ui.PushOkCancel(true);
-    ui.PushOkCancel(false);
+    ui_.PushOkCancel(true);
+    ui_.PushOkCancel(false);
     EXPECT_EQ(common::AskOkCancel("削除しますか？"), 0);
     EXPECT_EQ(common::AskOkCancel("削除しますか？"), -1);
-    EXPECT_EQ(ui.Questions().size(), 2u);
+    EXPECT_EQ(ui_.Questions().size(), 2u);
 }
 
 TEST_F(Messages, MenuDialogNumbersItsLinesAndReturnsTheChoice) {
@@ -124,7 +122,7 @@ TEST_F(Messages, MenuDialogNumbersItsLinesAndReturnsTheChoice) {
     for (const auto& c : cases) {
         QStringList shown;
         int selectedAtStart = -5;
-        ui.modalHandler = [&](QDialog& d) {
+        ui_.modalHandler = [&](QDialog& d) {
             auto* list = platform::FindControlAs<QListWidget>(&d, 1084);
             EXPECT_NE(list, nullptr);
             for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
@@ -142,14 +140,16 @@ TEST_F(Messages, MenuDialogNumbersItsLinesAndReturnsTheChoice) {
 }
 
 TEST_F(Messages, MonthGateNeedsLoadedMonthData) {
+    const std::vector<std::string> notLoaded = {"月データファイルがローディングされていません。"};
     common::SetMonthTableAccess({});
     EXPECT_EQ(common::CheckMonthDataLoaded(), -1);
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"月データファイルがローディングされていません。"}));
+    EXPECT_EQ(ui_.TakeMessages(), notLoaded);
 
     long lines = 0;
     int selected = 0;
     common::SetMonthTableAccess({[&] { return lines; }, [&] { ++selected; }});
     EXPECT_EQ(common::CheckMonthDataLoaded(), -1);
+    EXPECT_EQ(ui_.TakeMessages(), notLoaded);
     lines = 24;
     EXPECT_EQ(common::CheckMonthDataLoaded(), 0);
     EXPECT_EQ(selected, 1);

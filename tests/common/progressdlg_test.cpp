@@ -10,7 +10,7 @@
 #include "common/CProgressDlg.h"
 #include "platform/clock.h"
 #include "platform/ui_qt.h"
-#include "tests/support/fakes.h"
+#include "tests/support/isolation.h"
 
 namespace {
 
@@ -24,16 +24,13 @@ public:
     platform::Millis now{1000};
 };
 
-class Progress : public ::testing::Test {
+class Progress : public testsupport::IsolatedTest {
 protected:
     void SetUp() override {
+        IsolatedTest::SetUp();
         platform::SetClock(&clock);
         owner.resize(200, 100);
         owner.show();
-    }
-    void TearDown() override {
-        platform::SetClock(nullptr);
-        EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
     }
     // A call that runs only when the event loop runs.
     void Post(int& ran) {
@@ -46,7 +43,6 @@ protected:
         QApplication::sendEvent(target, &release);
     }
 
-    testsupport::FakeUi ui;
     StepClock clock;
     QWidget owner;
 };

@@ -38,7 +38,7 @@ protected:
         MonitorFixture::SetUp();
         platform::SetClock(&clock);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("config")));
-        app::Hooks() = app::ShellHooks{};
+        app::EditHooks() = app::ShellHooks{};
         app::Commands() = app::CommandTable{};
         app::ResetViewCreationSteps();
         const std::string path = dir.path();
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         view.reset();
-        app::Hooks() = app::ShellHooks{};
+        app::EditHooks() = app::ShellHooks{};
         app::Commands() = app::CommandTable{};
         app::ResetViewCreationSteps();
         settings::SetSettingsHooks({});
@@ -173,7 +173,7 @@ TEST_F(MonitorView, PageCommandsInTheMonitorDisplay) {
     EXPECT_TRUE(t.Run(32797));  // refused on page 0: no redraw
     EXPECT_EQ(Display().redrawRequest.load(), 0);
 
-    app::Hooks().playbackActive = [] { return true; };
+    app::EditHooks().playbackActive = [] { return true; };
     EXPECT_FALSE(t.IsEnabled(32795));
     EXPECT_FALSE(t.IsEnabled(32797));
 }

@@ -1,4 +1,4 @@
-// The resets of the fixtures' base for the areas this program links.
+// The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "platform/state.h"
 #include "tests/support/isolation.h"
 

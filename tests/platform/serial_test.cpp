@@ -17,18 +17,22 @@ namespace {
 
 using platform::Millis;
 
-TEST(ComDevicePath, ProfileEntryOrTtyS) {
-    testsupport::TempDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.path()));
+using ComDevicePath = testsupport::IsolatedTest;
+
+TEST_F(ComDevicePath, EntryOfTheProfileTheProgramNamesOrTtyS) {
+    platform::SetPortProfile("Maker", "program");
     EXPECT_EQ(platform::ComDevicePath(1), "/dev/ttyS0");
     EXPECT_EQ(platform::ComDevicePath(0), "/dev/ttyS0");
     EXPECT_EQ(platform::ComDevicePath(10), "/dev/ttyS9");
     {
-        QSettings p(QSettings::IniFormat, QSettings::UserScope, "Veltor", "sorvik");
+        QSettings p(QSettings::IniFormat, QSettings::UserScope, "Maker", "program");
         p.setValue("Ports/COM3", "/dev/ttyUSB0");
     }
     EXPECT_EQ(platform::ComDevicePath(3), "/dev/ttyUSB0");
-    EXPECT_TRUE(testsupport::ReadFileBytes(dir.File("Veltor/sorvik.ini")).find("COM3") != std::string::npos);
+    EXPECT_TRUE(testsupport::ReadFileBytes(dir_.File("config/Maker/program.ini")).find("COM3") != std::string::npos);
+    // Without the program's names the layer reads no profile at all.
+    platform::SetPortProfile("", "");
+    EXPECT_EQ(platform::ComDevicePath(3), "/dev/ttyS2");
 }
 
 TEST(SerialPort, RawEightNoneOneAtEveryTableRate) {

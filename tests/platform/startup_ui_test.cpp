@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
 

@@ -1,11 +1,11 @@
-// The resets of the fixtures' base for the areas this program links.
+// The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "common/state.h"
 #include "platform/state.h"
 #include "settings/state.h"
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
-    platform::ResetPlatformState();
-    common::ResetCommonState();
     settings::ResetSettingsState();
+    common::ResetCommonState();
+    platform::ResetPlatformState();
 }

@@ -3,6 +3,7 @@
 
 #include "common/errorlog.h"
 #include "platform/cp932.h"
+#include "platform/serial.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 #include "settings/siterecord.h"
@@ -335,7 +336,7 @@ TEST(SiteDefaults, FreshRecordLayoutsAndLookups) {
         EXPECT_EQ(r.channels[i].scaleMin, -20000);
     }
     EXPECT_EQ(r.header.connectionType, kConnDirect);
-    EXPECT_EQ(BaudRate(r.settings.loggerBaud), 9600);
+    EXPECT_EQ(platform::BaudFromIndex(r.settings.loggerBaud), 9600u);
 
     using Row = std::array<std::int8_t, 10>;
     const MonitorLayout& m = r.settings.monitorLayout;

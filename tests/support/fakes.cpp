@@ -1,6 +1,5 @@
 #include "tests/support/fakes.h"
 
-#include <QDialog>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +39,7 @@ int FakeUi::AskYesNoCancel(const std::string& text) {
 }
 
 int FakeUi::RunModal(QDialog& dialog) {
-    if (!modalHandler) return QDialog::Rejected;
+    if (!modalHandler) return platform::kDialogRejected;
     return modalHandler(dialog);
 }
 

@@ -1,0 +1,16 @@
+#include "comm/state.h"
+
+#include "comm/derived.h"
+#include "comm/link.h"
+#include "comm/recordapply.h"
+
+namespace comm {
+
+void ResetCommState() {
+    // The workers first: they may still be applying a record or deriving values.
+    ResetLink();
+    ResetRecordApply();
+    ResetDerivedState();
+}
+
+}  // namespace comm

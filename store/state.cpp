@@ -1,0 +1,9 @@
+#include "store/state.h"
+
+#include "store/liverecord.h"
+
+namespace store {
+
+void ResetStoreState() { ResetLiveRecords(); }
+
+}  // namespace store
