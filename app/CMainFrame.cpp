@@ -782,6 +782,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     OnDestroy();
     event->accept();
+    // The frame's close ends the program, whatever other window is still up; the request is
+    // queued so that the frame has gone first.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::RetryClose() {

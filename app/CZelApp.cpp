@@ -86,9 +86,17 @@ void InstallWindowForms() {
 }
 
 void CloseOnSignal() {
+    // The frame is asked itself: closing all windows stops at the first that refuses (the
+    // message window of a running step), and the frame would never hear of it. Its close ends
+    // the program, at once or, while it waits for the link, once the link has settled; the
+    // program's end then closes the other windows.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* frame = qobject_cast<CMainFrame*>(w); frame && frame->isVisible()) {
+            frame->close();
+            return;
+        }
+    }
     QApplication::closeAllWindows();
-    // Ends the program once the frame has closed; while it still waits for the link, the frame
-    // closes itself afterwards and the last window's close ends the program.
     QApplication::quit();
 }
 

@@ -46,7 +46,10 @@ void CDlgDisp::Open(const std::string& text) {
 
 void CDlgDisp::Close() { hide(); }
 
-void CDlgDisp::closeEvent(QCloseEvent* event) { event->ignore(); }
+void CDlgDisp::closeEvent(QCloseEvent* event) {
+    // The user's close is refused; the program's end (which closes every window) is not.
+    if (event->spontaneous()) event->ignore();
+}
 
 QString CDlgDisp::Text() const { return text_->text(); }
 

@@ -18,7 +18,8 @@ public:
     QString Text() const;
 
 protected:
-    // Only g_disp_close ends the window; the user cannot close it while the step runs.
+    // Only g_disp_close or the program's end closes the window; the user cannot close it while
+    // the step runs.
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
 

@@ -21,6 +21,7 @@
 #include "app/wiring.h"
 #include "comm/commport.h"
 #include "comm/link.h"
+#include "common/messages.h"
 #include "platform/signals.h"
 #include "platform/ui_qt.h"
 #include "settings/hooks.h"
@@ -111,6 +112,23 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)) ++n;
         return n;
+    }
+
+    // Runs the program's own event loop from what `start` does until the program ends; 99 when
+    // it has not ended after 20 s.
+    static int RunProgramLoop(std::function<void()> start) {
+        // Ends left by earlier frames have no loop to end; they are spent here.
+        QCoreApplication::sendPostedEvents();
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        hang.start(20000);
+        QTimer::singleShot(0, start);
+        const int rc = QApplication::exec();
+        // The last window's own request to end, left behind when the loop has ended, would end
+        // the next test's waits.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        return rc;
     }
 
     // Lets the frame's own timers run for a while (its close is retried every 100 ms).
@@ -211,6 +229,42 @@ TEST_F(LinkCommandsTest, ATerminationSignalDuringADisconnectLetsItEndAndThenClos
     RunEventsFor(std::chrono::milliseconds(400));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(VisibleWindows(), 0);
+}
+
+TEST_F(LinkCommandsTest, ATerminationSignalAfterPagingDuringADisconnectEndsTheProgram) {
+    platform::InstallQuitOnSignals(app::CloseOnSignal);
+    Connect();
+    // The monitor display paged (each page command makes and deletes a native window), then F4;
+    // the signal comes while the disconnect's message window is up.
+    ASSERT_TRUE(app::Commands().Run(app::kCmdShowMonitor));
+    for (int page : {app::kCmdNextPage, app::kCmdNextPage, app::kCmdNextPage, app::kCmdNextPage, app::kCmdPrevPage, app::kCmdPrevPage}) ASSERT_TRUE(app::Commands().Run(page));
+    bool raised = false;
+    DuringTheDisconnect([&] {
+        if (!raised && common::g_disp_is_open()) ::raise(SIGTERM);
+        raised = raised || common::g_disp_is_open();
+    });
+    const int rc = RunProgramLoop([] { app::Commands().Run(kCmdDisconnect); });
+    during.stop();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(rc, 0) << "the program did not end";
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->timer1().isActive());
+    EXPECT_EQ(VisibleWindows(), 0);
+}
+
+TEST_F(LinkCommandsTest, ATerminationSignalWhileAStepsMessageWindowIsUpEndsTheProgram) {
+    // Whichever window comes first among the program's windows, the step's message window (which
+    // the user cannot close) neither keeps the frame open nor the program running.
+    platform::InstallQuitOnSignals(app::CloseOnSignal);
+    common::g_disp_open("  ファイル読み取り中  ");
+    const int rc = RunProgramLoop([] { ::raise(SIGTERM); });
+    EXPECT_EQ(rc, 0) << "the program did not end";
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->timer1().isActive());
+    EXPECT_EQ(VisibleWindows(), 0);
+    common::g_disp_close();
 }
 
 TEST_F(LinkCommandsTest, ClosingWhileConnectedDisconnectsFirst) {

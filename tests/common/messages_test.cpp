@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QWindow>
 #include <thread>
 
 #include "common/CDlgDisp.h"
@@ -94,7 +96,10 @@ TEST_F(Messages, MessageWindowOpensOnceAndLogsMisuse) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ソルビク ＰＣカメラ版"));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    window->close();
+    // The window system's close (the title bar's button) reaches the native window first.
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QCloseEvent byUser;
+    QCoreApplication::sendEvent(window->windowHandle(), &byUser);
     EXPECT_TRUE(window->isVisible());
     platform::SetAppTitle(title);
     common::g_disp_open("second");
