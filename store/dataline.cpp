@@ -231,24 +231,10 @@ int ParseWindDirectionName(std::string_view text) {
 }
 
 bool ParseRecordTime(std::string_view line, common::DateTimeRecord& t) {
-    auto pair = [&](std::size_t at) { return static_cast<std::int16_t>((line[at] - '0') * 10 + (line[at + 1] - '0')); };
-    if (At(line, 2) == '/') {
-        if (line.size() < 17) return false;
-        t.year = pair(0);
-        t.month = pair(3);
-        t.day = pair(6);
-        t.hour = pair(9);
-        t.minute = pair(12);
-        t.second = pair(15);
-        return true;
-    }
-    if (line.size() < 19) return false;
-    t.year = static_cast<std::int16_t>(pair(0) * 100 + pair(2));
-    t.month = pair(5);
-    t.day = pair(8);
-    t.hour = pair(11);
-    t.minute = pair(14);
-    t.second = pair(17);
+    if (At(line, 2) == '/') return common::ParseDateTimeText(line, t);
+    // yyyy/mm/dd hh:mm:ss is the old form behind the century digits.
+    if (line.size() < 19 || !common::ParseDateTimeText(line.substr(2), t)) return false;
+    t.year = static_cast<std::int16_t>(common::ParseTwoDigits(line) * 100 + t.year);
     return true;
 }
 
