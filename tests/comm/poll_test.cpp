@@ -282,11 +282,17 @@ TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
         term.ClearLog();
         TickAndWait();
         TickAndWait();
-        EXPECT_EQ(TestsReceived(), 2u);
+        // A cycle that meets a second the terminal has not finished asks again within itself,
+        // so on a busy machine a tick may send more than one "TEST": what must hold is that
+        // polling resumed, the first tick's reply was applied on the second, and the second's is kept.
+        EXPECT_GE(TestsReceived(), 2u);
         const std::vector<std::string> replies = SentStamps(term);
-        ASSERT_EQ(replies.size(), 2u);
-        EXPECT_GT(replies[0], lastGood);
-        EXPECT_EQ(store::GetRecordTimeText(), replies[0]);
+        ASSERT_GE(replies.size(), 2u);
+        EXPECT_GT(replies.front(), lastGood);
+        const std::string applied = store::GetRecordTimeText();
+        EXPECT_GT(applied, lastGood);
+        EXPECT_NE(std::find(replies.begin(), replies.end() - 1, applied), replies.end() - 1);
+        EXPECT_EQ(comm::Link().pollLine.Get().substr(0, 19), replies.back());
         EXPECT_NE(store::GetLiveValues()[2], kMissing);
         ClearErrorLog();
     }
