@@ -7,13 +7,13 @@
 # The logic of platform, settings, store and comm includes no QtGui header either; common may
 # (its drawing layer paints with QtGui).
 #
-# Widget files (the folders' *_ui libraries, cmake/SorvikArea.cmake): C*Dlg*, C*Sel, *_ui, *_qt,
+# Widget files (the folders' *_ui libraries, cmake/SorvikArea.cmake): C*Dlg*, C*Sel, C*Pg*, C*Set, *_ui, *_qt,
 # and platform's startup (fonts and dialog units).
 
 cmake_minimum_required(VERSION 3.25)
 
 set(folders platform common settings store comm)
-set(widget_name_regex "^(C[A-Za-z0-9]*Dlg[A-Za-z0-9]*|C[A-Za-z0-9]*Sel|[A-Za-z0-9_]*_ui|[A-Za-z0-9_]*_qt)\\.(h|cpp)$")
+set(widget_name_regex "^(C[A-Za-z0-9]*Dlg[A-Za-z0-9]*|C[A-Za-z0-9]*Sel|C[A-Za-z0-9]*Pg[A-Za-z0-9]*|C[A-Za-z0-9]*Set|[A-Za-z0-9_]*_ui|[A-Za-z0-9_]*_qt)\\.(h|cpp)$")
 
 function(is_widget_file path out)
   get_filename_component(name ${path} NAME)

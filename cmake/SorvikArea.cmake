@@ -3,7 +3,7 @@
 #   sorvik_add_area(NAME name LIBS ... [UI_LIBS ...])
 #     <name>     every .cpp of the folder except the widget files; links LIBS, which carry no
 #                QtWidgets (the logic libraries and platform, QtCore only, or QtGui for drawing).
-#     <name>_ui  the widget files: the dialog classes (C*Dlg*.cpp, C*Sel.cpp) and the widget
+#     <name>_ui  the widget files: the dialog classes (C*Dlg*.cpp, C*Sel.cpp, property pages C*Pg*.cpp, C*Set.cpp) and the widget
 #                forms of the windows that the logic opens through the seam (*_ui.cpp). Links
 #                <name>, platform_ui (QtWidgets) and UI_LIBS.
 #   sorvik_add_ui_library(name SOURCES ... LIBS ...)
@@ -28,7 +28,7 @@ function(sorvik_add_area)
   cmake_parse_arguments(A "" "NAME" "LIBS;UI_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB ui_sources CONFIGURE_DEPENDS ${dir}/C*Dlg*.cpp ${dir}/C*Sel.cpp ${dir}/*_ui.cpp)
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${dir}/C*Dlg*.cpp ${dir}/C*Sel.cpp ${dir}/C*Pg*.cpp ${dir}/C*Set.cpp ${dir}/*_ui.cpp)
   if(ui_sources)
     list(REMOVE_ITEM sources ${ui_sources})
   endif()

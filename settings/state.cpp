@@ -1,6 +1,7 @@
 #include "settings/state.h"
 
 #include "settings/hooks.h"
+#include "settings/security.h"
 #include "settings/sitefile.h"
 
 namespace settings {
@@ -10,6 +11,7 @@ void ResetSettingsState() {
     detail::ResetSiteListState();
     PublishSite(DefaultSiteRecord(), ElementRoles{});
     detail::ResetSystemSettingsState();
+    detail::ResetSecurityState();
 }
 
 }  // namespace settings
