@@ -9,5 +9,8 @@ void WireAreas();
 // The monitor's part of it: its creation steps, the alarm limits of every site load, the view's
 // drawing hooks and the page commands.
 void WireMonitor();
+// The site settings commands (site list dialog, site-settings print) and the print pages.
+void WireSiteSettings();
+void OnPrintSiteSettings();
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "common/errorlog.h"
 #include "common/messages.h"
 #include "common/readouttexts.h"
+#include "common/report.h"
 
 namespace common {
 
@@ -17,6 +18,7 @@ void ResetCommonState() {
     SetReadoutTexts({});
     detail::ResetMonthTableAccess();
     SetCurrentDeviceContext(nullptr);
+    detail::ResetReportOptions();
 }
 
 }  // namespace common

@@ -12,15 +12,17 @@
 
 namespace settings {
 
-CSiteSel::CSiteSel(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("観測地点の選択"));
+CSiteSel::CSiteSel(QWidget* parent) : CSiteSel(parent, "観測地点の選択", "観測地点名") {}
+
+CSiteSel::CSiteSel(QWidget* parent, const char* caption, const char* headingText) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(caption));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
     QFontMetrics fm(font());
     auto dx = [&](int du) { return platform::DialogUnitsX(fm, du); };
     auto dy = [&](int du) { return platform::DialogUnitsY(fm, du); };
     setFixedSize(dx(209), dy(141));
 
-    auto* heading = new QPushButton(QStringLiteral("観測地点名"), this);
+    auto* heading = new QPushButton(QString::fromUtf8(headingText), this);
     platform::SetControlId(heading, 1020);
     heading->setEnabled(false);
     heading->setGeometry(dx(7), dy(7), dx(195), dy(12));
@@ -49,10 +51,23 @@ void CSiteSel::OnInitDialog() {
     DoDataExchange(false);
 }
 
+int CSiteSel::SelectedIndex() const {
+    const int row = list_->selectionModel()->hasSelection() ? list_->currentRow() : -1;
+    return (row >= 0 && row < static_cast<int>(entries_.size())) ? row : -1;
+}
+
+void CSiteSel::RefreshEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    entries_[index] = Sites().names[index];
+    list_->item(index)->setText(QString::fromStdString(platform::Cp932ToUtf8(entries_[index])));
+    list_->setCurrentRow(index);
+    list_->update();
+}
+
 void CSiteSel::DoDataExchange(bool save) {
     if (save) {
-        const int row = list_->selectionModel()->hasSelection() ? list_->currentRow() : -1;
-        selection = (row >= 0 && row < static_cast<int>(entries_.size())) ? entries_[row] : std::string();
+        const int row = SelectedIndex();
+        selection = row >= 0 ? entries_[row] : std::string();
         return;
     }
     list_->clearSelection();
@@ -69,12 +84,16 @@ void CSiteSel::accept() {
     QDialog::accept();
 }
 
-void OnSiteSelectCommand() {
-    CSiteSel dlg(platform::DialogParent());
+void RunSiteChoice(CSiteSel& dlg) {
     dlg.selection = GetCurrentSiteEntry();
     dlg.OnInitDialog();
     const bool ok = platform::Ui().RunModal(dlg) == QDialog::Accepted;
     FinishSiteChoice(ok, dlg.selection);
+}
+
+void OnSiteSelectCommand() {
+    CSiteSel dlg(platform::DialogParent());
+    RunSiteChoice(dlg);
 }
 
 }  // namespace settings

@@ -24,9 +24,21 @@ public:
     void accept() override;
     QListWidget* list() const { return list_; }
 
+protected:
+    // The site list dialog shares the list: the same entries, its own caption and heading.
+    CSiteSel(QWidget* parent, const char* caption, const char* heading);
+    // The line of the selected entry, -1 when none is selected.
+    int SelectedIndex() const;
+    // Shows entry index as the list holds it now, and selects its line.
+    void RefreshEntry(int index);
+
 private:
     QListWidget* list_;
     std::vector<std::string> entries_;
 };
+
+// Runs a site list with the current entry selected and ends as the site commands do
+// (FinishSiteChoice with the chosen entry).
+void RunSiteChoice(CSiteSel& dlg);
 
 }  // namespace settings

@@ -1,8 +1,15 @@
 #include "settings/sitefile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
+#include <vector>
 
 #include "common/errorlog.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
 #include "platform/guarded.h"
 #include "settings/hooks.h"
 #include "settings/sitelist.h"
@@ -24,6 +31,26 @@ void LogSite(const char* what, int site) {
 }
 
 }  // namespace
+
+std::string SiteFileOnDisk(const std::string& name) {
+    const std::optional<std::string> found = platform::FindFileNoCase(common::ProgramDir(), name);
+    if (!found) return name;
+    const std::size_t slash = found->rfind('/');
+    return slash == std::string::npos ? *found : found->substr(slash + 1);
+}
+
+void RemoveOtherCaseVariants(const std::string& name) {
+    const std::string folder = common::ProgramDir();
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return;
+    std::vector<std::string> others;
+    while (dirent* e = ::readdir(d))
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name) others.push_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& other : others)
+        if (::unlink(common::ProgramPath(other).c_str()) != 0 && errno != ENOENT)
+            common::WriteErrorLog("観測地点ファイル削除エラー " + other);
+}
 
 std::shared_ptr<const SiteState> CurrentSite() { return Live().Get(); }
 
@@ -56,7 +83,7 @@ int ReadSiteFile(int site, SiteRecord& rec) {
     if (!name) return -1;
     std::string image;
     // Bytes beyond the current layout's size are ignored.
-    if (ReadSettingsFile(*name, kSiteFileBytes, image) != 0) return -1;
+    if (ReadSettingsFile(SiteFileOnDisk(*name), kSiteFileBytes, image) != 0) return -1;
     // Start from a fresh default record, so nothing the file lacks comes from another site.
     rec = DefaultSiteRecord();
     if (DecodeSiteFile(image, rec) == SiteLoadResult::TooShort) return -2;
@@ -110,13 +137,16 @@ int SaveSiteFile(const std::string& listFile) {
     }
     const std::string oldName = list.names[site];
     const std::string oldCode = list.codes[site];
-    list.names[site] = EmptyEntryText(site).substr(0, 4) + rec.header.name;
+    // The entry takes the name as the site file holds it, so the two never disagree.
+    list.names[site] = EmptyEntryText(site).substr(0, 4) + std::string(platform::Cp932Cut(rec.header.name, 20));
     list.codes[site] = *code;
     if (WriteSiteList(listFile) != 0) {
         list.names[site] = oldName;
         list.codes[site] = oldCode;
         return -1;
     }
+    // A file an older list named in lower case is now the one just written.
+    RemoveOtherCaseVariants(*code + "_site.dat");
     return 0;
 }
 

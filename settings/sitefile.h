@@ -44,6 +44,12 @@ int ReadSiteFile(int site, SiteRecord& rec);
 // this run, or a failed write; the list file and the entry then stay as they were.
 int SaveSiteFile(const std::string& listFile);
 
+// The name under which the site file "name" exists in the program directory: found without
+// regard to case (a code an older list held in lower case), else name itself.
+std::string SiteFileOnDisk(const std::string& name);
+// Deletes the files of the program directory named like name in another case.
+void RemoveOtherCaseVariants(const std::string& name);
+
 // -1 when the site (index 0..99, or -32767 for the record in memory) uses the old terminal
 // dialect with any of channels 13 to 28, or when its file cannot be loaded; else 0. Another
 // site is examined on a copy: the record in memory stays as it is.

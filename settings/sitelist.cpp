@@ -171,15 +171,18 @@ int DeleteSiteFile(const std::string& listFile) {
     SiteList& list = Sites();
     const int site = list.currentSite;
     const std::optional<std::string> name = SiteFileName(list.codes[site]);
+    const std::string onDisk = name ? SiteFileOnDisk(*name) : std::string();
     // A list or site file that could not be read keeps the user's real contents: neither is
     // touched.
-    if (IsProtectedSettingsFile(listFile) || (name && IsProtectedSettingsFile(*name))) {
+    if (IsProtectedSettingsFile(listFile) || (name && IsProtectedSettingsFile(onDisk))) {
         common::WriteErrorLog("観測地点削除: 読込エラーのファイルがあるため削除しません");
         return -1;
     }
     if (name) {
-        const std::string path = common::ProgramPath(*name);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) common::WriteErrorLog("観測地点ファイル削除エラー " + *name);
+        const std::string path = common::ProgramPath(onDisk);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) common::WriteErrorLog("観測地点ファイル削除エラー " + onDisk);
+        // No copy in another case may bring the deleted site back.
+        RemoveOtherCaseVariants(*name);
     }
     SetDefaultSiteSettings();
     list.names[site] = EmptyEntryText(site);
