@@ -11,6 +11,10 @@ void WireAreas();
 void WireMonitor();
 // The site settings commands (site list dialog, site-settings print) and the print pages.
 void WireSiteSettings();
-void OnPrintSiteSettings();
+class CZelApp;
+class CZelView;
+// The site-settings print command: the printer set-up, and after its OK the preview of the
+// one page in view.
+void OnPrintSiteSettings(CZelApp& app, CZelView* view);
 
 }  // namespace app

@@ -15,14 +15,12 @@
 
 namespace app {
 
-void OnPrintSiteSettings() {
-    CZelApp* app = CZelApp::Instance();
-    if (!app) return;
-    app->OnFilePrintSetup();
-    if (app->printSetupResult != 1) return;
+void OnPrintSiteSettings(CZelApp& app, CZelView* view) {
+    app.OnFilePrintSetup();
+    if (app.printSetupResult != 1) return;
     common::Display().drawJob.store(common::kJobSitePrint);
     common::Report().pageCount = 1;
-    if (app->frame() && app->frame()->view()) app->frame()->view()->DoPrintPreview();
+    if (view) view->DoPrintPreview();
 }
 
 void WireSiteSettings() {
@@ -31,7 +29,10 @@ void WireSiteSettings() {
     t.SetHandler(kCmdSiteSettings, [] {
         if (comm::GetLinkStatus() == comm::LinkStatus::Disconnected) settings::OnSiteSettingsCommand();
     });
-    t.SetHandler(kCmdPrintSiteSettings, [] { OnPrintSiteSettings(); });
+    t.SetHandler(kCmdPrintSiteSettings, [] {
+        CZelApp* app = CZelApp::Instance();
+        if (app) OnPrintSiteSettings(*app, app->frame() ? app->frame()->view() : nullptr);
+    });
 
     ShellHooks& h = EditHooks();
     h.printDrawers[common::kJobSitePrint] = [](common::DeviceContext&) { settings::PrintSiteSettings(); };

@@ -39,12 +39,12 @@ CSigChDlg::CSigChDlg(QWidget* parent) : QDialog(parent) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setGeometry(dx(x), dy(y + 2), dx(w), dy(10));
     };
-    auto edit = [&](int id, const char* text, int x, int y, int w, int maxChars) {
-        label(text, x, y, 52);
+    auto edit = [&](int id, const char* text, int x, int y, int w, int maxChars, int labelWidth = 52) {
+        label(text, x, y, labelWidth);
         auto* e = new QLineEdit(this);
         platform::SetControlId(e, id);
         e->setMaxLength(maxChars);
-        e->setGeometry(dx(x + 55), dy(y), dx(w), dy(12));
+        e->setGeometry(dx(x + labelWidth + 3), dy(y), dx(w), dy(12));
         return e;
     };
     auto combo = [&](int id, const char* text, int x, int y, int w, const std::vector<std::string>& items) {
@@ -64,7 +64,7 @@ CSigChDlg::CSigChDlg(QWidget* parent) : QDialog(parent) {
 
     number_ = edit(1025, "チャンネル番号", 7, 7, 24, 2);
     number_->setReadOnly(true);
-    input_ = edit(1027, "- 接続先チャンネル", 95, 7, 24, 2);
+    input_ = edit(1027, "- 接続先チャンネル", 92, 7, 24, 2, 68);
     name_ = edit(1013, "要素名", 7, 25, 62, 8);
     coefA_ = edit(1014, "係数ａ", 7, 43, 62, 32);
     coefB_ = edit(1015, "係数b", 7, 61, 62, 32);

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/binimage.h"
 #include "platform/cp932.h"
@@ -125,6 +127,7 @@ protected:
     void EditSiteThen(int row, int result = QDialog::Rejected) {
         onList = [row, result](CSiteCDlg& d) {
             List(d, 1000)->setCurrentRow(row);
+            Shot(d, "site-list");
             Click(d, 3);
             Click(d, result == QDialog::Accepted ? 1 : 2);
             return d.result();
@@ -150,6 +153,17 @@ protected:
                                              << cmp.readAllStandardError().toStdString();
     }
     void Keep(const std::string& name, const std::string& copy) { Write(copy, Bytes(name)); }
+    // With SORVIK_SHOT_DIR set (a run on a real display), the window is shown and the screen
+    // taken into <dir>/<name>.png.
+    static void Shot(QWidget& window, const char* name) {
+        const char* shots = std::getenv("SORVIK_SHOT_DIR");
+        if (!shots) return;
+        window.show();
+        window.raise();
+        window.activateWindow();
+        QTest::qWait(800);
+        QProcess::execute("import", {"-window", "root", QString::fromUtf8(shots) + "/" + name + ".png"});
+    }
 };
 
 TEST_F(SiteDialogsTest, AnUnusedEntryOpensOnTheDefaultsAndItsTypedCodeNamesTheNewFile) {
@@ -175,6 +189,7 @@ TEST_F(SiteDialogsTest, AnUnusedEntryOpensOnTheDefaultsAndItsTypedCodeNamesTheNe
         EXPECT_EQ(channels->currentRow(), 0);
         SetText(d, 1005, "新千歳");
         SetText(d, 1010, "out");
+        Shot(d, "site-settings");
         if (Ok(d) == QDialog::Accepted) return d.result();
         ++attempts;  // no code yet
         SetText(d, 1006, " a b");
@@ -241,6 +256,7 @@ TEST_F(SiteDialogsTest, SteppingWrapsAndOffersTheMeasuringModeFromChannel13) {
     onChannel = [&](CSigChDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("チャンネルの詳細設定"));
         EXPECT_TRUE(Edit(d, 1025)->isReadOnly());
+        Shot(d, "channel-details");
         auto note = [&] {
             shown.push_back(Text(d, 1025) + (Combo(d, 1026)->isEnabled() ? "+" : "-"));
         };
@@ -584,6 +600,7 @@ TEST_F(SheetTest, TheDefaultLayoutAndTheFourCellRuleOnTheMonitorPages) {
         Choose(p1, 1018, 1);
         EXPECT_EQ(PanelOf(d, 0, 5)->currentIndex(), 2);
         EXPECT_TRUE(PanelOf(d, 0, 5)->isEnabled());
+        Shot(d, "monitor-page1");
 
         d.tabs()->setCurrentIndex(3);
         CMonPgPage& p4 = *d.page(3);
@@ -593,6 +610,7 @@ TEST_F(SheetTest, TheDefaultLayoutAndTheFourCellRuleOnTheMonitorPages) {
         EXPECT_EQ(Combo(p4, 1026)->currentIndex(), 4);
         EXPECT_EQ(Combo(p4, 1027)->currentIndex(), 5);
         EXPECT_TRUE(Combo(p4, 1027)->isEnabled());
+        Shot(d, "monitor-page4");
         return Ok(d);
     };
     RunSheet(true);
@@ -660,6 +678,7 @@ TEST_F(SheetTest, GraphScreensTakePairsAndNoneAndOnlyTheShownPagesChange) {
         EXPECT_EQ(Combo(*d.page(9), 1025)->currentText(), QStringLiteral("28         "));
         EXPECT_EQ(Combo(*d.page(9), 1026)->currentIndex(), 0);
         EXPECT_EQ(Combo(*d.page(9), 1025)->count(), 31);
+        Shot(d, "graph-page10");
         d.tabs()->setCurrentIndex(1);
         Choose(*d.page(1), 1025, 29);
         EXPECT_EQ(Combo(*d.page(1), 1025)->currentText(), QStringLiteral("29 気温・路温"));
