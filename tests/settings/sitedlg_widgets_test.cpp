@@ -694,6 +694,22 @@ TEST_F(SheetTest, GraphScreensTakePairsAndNoneAndOnlyTheShownPagesChange) {
     EXPECT_TRUE(a == was);
 }
 
+TEST_F(SheetTest, OnlyTheGraphPageShownChanges) {
+    MakeSite(0, "江別", "EBT");
+    Keep("EBT_site.dat", "orig");
+    onGraph = [](CGrpPg& d) {
+        d.tabs()->setCurrentIndex(4);
+        EXPECT_EQ(Combo(*d.page(4), 1026)->currentIndex(), 14);
+        Choose(*d.page(4), 1026, 30);
+        return Ok(d);
+    };
+    RunSheet(false);
+    std::string now = Bytes("EBT_site.dat");
+    EXPECT_EQ(now[kSettingsAt + 76 + 12 + 1], 29);
+    now[kSettingsAt + 76 + 12 + 1] = 13;
+    EXPECT_TRUE(now == Bytes("orig"));
+}
+
 TEST_F(SheetTest, CancelOfTheSheetChangesNothing) {
     MakeSite(0, "江別", "EBT");
     Keep("EBT_site.dat", "orig");
