@@ -64,7 +64,8 @@ CSigChDlg::CSigChDlg(QWidget* parent) : QDialog(parent) {
 
     number_ = edit(1025, "チャンネル番号", 7, 7, 24, 2);
     number_->setReadOnly(true);
-    input_ = edit(1027, "- 接続先チャンネル", 92, 7, 24, 2, 68);
+    // Room for any stored value, so a damaged one is shown whole and refused, never cut.
+    input_ = edit(1027, "- 接続先チャンネル", 92, 7, 24, 6, 68);
     name_ = edit(1013, "要素名", 7, 25, 62, 8);
     coefA_ = edit(1014, "係数ａ", 7, 43, 62, 32);
     coefB_ = edit(1015, "係数b", 7, 61, 62, 32);

@@ -98,7 +98,8 @@ std::string SitePrintChannelLine(const SiteRecord& rec, int channel) {
 void PrintSiteSettings() {
     common::Report().outputMode = common::kReportToPrinter;
     SelectPrintFont();
-    const SiteRecord& rec = CurrentSite()->record;
+    const std::shared_ptr<const SiteState> site = CurrentSite();
+    const SiteRecord& rec = site->record;
     const SiteHeader& h = rec.header;
     const SiteSettings& s = rec.settings;
 

@@ -48,7 +48,7 @@ void RemoveOtherCaseVariants(const std::string& name) {
         if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name) others.push_back(e->d_name);
     ::closedir(d);
     for (const std::string& other : others)
-        if (::unlink(common::ProgramPath(other).c_str()) != 0 && errno != ENOENT)
+        if (!IsProtectedSettingsFile(other) && ::unlink(common::ProgramPath(other).c_str()) != 0 && errno != ENOENT)
             common::WriteErrorLog("観測地点ファイル削除エラー " + other);
 }
 
@@ -124,8 +124,8 @@ int SaveSiteFile(const std::string& listFile) {
     rec.settings.siteCode = *code;
 
     // A list that could not be read at start-up is not replaced, and a site file written now
-    // might belong to one of its real entries.
-    if (IsProtectedSettingsFile(listFile)) {
+    // might belong to one of its real entries; nor is a site file that could not be read.
+    if (IsProtectedSettingsFile(listFile) || IsProtectedSettingsFile(SiteFileOnDisk(*code + "_site.dat"))) {
         LogSite("観測地点リスト読込エラーのため保存しません", site);
         return -1;
     }

@@ -47,7 +47,8 @@ int SaveSiteFile(const std::string& listFile);
 // The name under which the site file "name" exists in the program directory: found without
 // regard to case (a code an older list held in lower case), else name itself.
 std::string SiteFileOnDisk(const std::string& name);
-// Deletes the files of the program directory named like name in another case.
+// Deletes the files of the program directory named like name in another case (except one
+// that could not be read this run).
 void RemoveOtherCaseVariants(const std::string& name);
 
 // -1 when the site (index 0..99, or -32767 for the record in memory) uses the old terminal

@@ -366,6 +366,24 @@ TEST_F(SiteFormTest, ALowerCaseCodeOfAnOlderListFindsItsFileAndIsSavedUpperCase)
     EXPECT_NE(::stat(Path("Ab_site.dat").c_str(), &st), 0);
 }
 
+TEST_F(SiteFormTest, AnUnreadableFileInAnotherCaseIsNeitherReplacedNorDeleted) {
+    SiteList old;
+    std::string list = EncodeSiteList(old);
+    list.replace(3204, 8, std::string("ab\0\0\0\0\0\0", 8));
+    Write("kessit.dat", list);
+    LoadSiteList();
+    ASSERT_EQ(::mkdir(Path("ab_site.dat").c_str(), 0755), 0);
+    EXPECT_EQ(LoadSiteFile(), -1);
+    EXPECT_EQ(ui_.TakeMessages().size(), 1u);
+    ModifySite([](SiteRecord& r) { r.settings.siteCode = "AB"; });
+    EXPECT_EQ(SaveSiteFile(kSiteListFile), -1);
+    struct stat st {};
+    EXPECT_NE(::stat(Path("AB_site.dat").c_str(), &st), 0);
+    EXPECT_EQ(::stat(Path("ab_site.dat").c_str(), &st), 0);
+    EXPECT_EQ(DeleteSiteFile(kSiteListFile), -1);
+    EXPECT_EQ(::stat(Path("ab_site.dat").c_str(), &st), 0);
+}
+
 TEST_F(SiteFormTest, TheListEntryTakesTheNameAsTheSiteFileStoresIt) {
     SiteRecord rec = DefaultSiteRecord();
     // 19 blanks and a double-byte character: the file keeps 19 bytes, and so does the list.
