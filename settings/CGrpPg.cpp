@@ -65,6 +65,9 @@ CGrpPg::CGrpPg(QWidget* parent)
     for (int i = 0; i < kGraphScreens; ++i) AddPage(pages_[i], QStringLiteral("ﾍﾟｰｼﾞ%1").arg(i + 1));
 }
 
+// The pages go before the tabs that show them: no page may be opened on the way out.
+CGrpPg::~CGrpPg() { tabs()->blockSignals(true); }
+
 void CGrpPg::InitPage(int index) {
     if (index >= 0 && index < kGraphScreens) pages_[index]->OnInitDialog();
 }

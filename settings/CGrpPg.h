@@ -55,6 +55,7 @@ class CGrpPg : public CSettingsSheet {
     Q_OBJECT
 public:
     explicit CGrpPg(QWidget* parent = nullptr);
+    ~CGrpPg() override;
     void accept() override;
     CGrpPgPage* page(int index) const { return pages_[index]; }
 

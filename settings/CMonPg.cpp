@@ -178,6 +178,9 @@ CMonPg::CMonPg(QWidget* parent)
     for (int i = 0; i < kMonitorPages; ++i) AddPage(pages_[i], QStringLiteral("ﾍﾟｰｼﾞ%1").arg(i + 1));
 }
 
+// The pages go before the tabs that show them: no page may be opened on the way out.
+CMonPg::~CMonPg() { tabs()->blockSignals(true); }
+
 void CMonPg::InitPage(int index) {
     if (index >= 0 && index < kMonitorPages) pages_[index]->OnInitDialog();
 }

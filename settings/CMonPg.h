@@ -90,6 +90,7 @@ class CMonPg : public CSettingsSheet {
     Q_OBJECT
 public:
     explicit CMonPg(QWidget* parent = nullptr);
+    ~CMonPg() override;
     void accept() override;
     CMonPgPage* page(int index) const { return pages_[index]; }
 
