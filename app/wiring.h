@@ -9,5 +9,8 @@ void WireAreas();
 // The monitor's part of it: its creation steps, the alarm limits of every site load, the view's
 // drawing hooks and the page commands.
 void WireMonitor();
+// The shell's own part: the security flags and password, the data files' hooks and the
+// frame's view-creation steps.
+void WireFrame();
 
 }  // namespace app

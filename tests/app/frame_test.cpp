@@ -24,6 +24,7 @@
 #include "common/displaystate.h"
 #include "common/readouttexts.h"
 #include "platform/ui_qt.h"
+#include "settings/security.h"
 #include "tests/app/apptest.h"
 
 namespace {
@@ -321,9 +322,9 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
 }
 
 TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
-    // The frame runs the disconnect handler once more when the fixture destroys it.
+    // The counts outlive the test body: the table keeps the handlers until the fixture resets it.
     auto runs = std::make_shared<std::map<int, int>>();
-    for (int id : {app::kCmdConnect, app::kCmdDisconnect, app::kCmdShowMonitor})
+    for (int id : {app::kCmdConnect, app::kCmdShowCamera, app::kCmdShowMonitor})
         app::Commands().SetHandler(id, [runs, id] { ++(*runs)[id]; });
     frame->UpdateCommandUi();
     QAction* connect = frame->ActionFor(app::kCmdConnect);
@@ -334,7 +335,7 @@ TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
     const struct {
         QKeySequence key;
         int id;
-    } keys[] = {{Qt::Key_F1, app::kCmdConnect}, {Qt::Key_F4, app::kCmdDisconnect}, {Qt::Key_F2, app::kCmdShowMonitor}};
+    } keys[] = {{Qt::Key_F1, app::kCmdConnect}, {Qt::Key_F3, app::kCmdShowCamera}, {Qt::Key_F2, app::kCmdShowMonitor}};
     for (const auto& k : keys) {
         QAction* a = frame->KeyAction(k.key);
         ASSERT_NE(a, nullptr) << k.id;
@@ -397,7 +398,7 @@ TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
     EXPECT_EQ(frame->loadedToolBar(), 130);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 768));
     // Locked by the security gate.
-    app::EditHooks().checkSecurity = [](const char* flag) { return std::string(flag) != "screenSwitch"; };
+    settings::Security().screenSwitch = 1;
     EXPECT_FALSE(app::Commands().Run(app::kCmdShowMonitor));
 }
 

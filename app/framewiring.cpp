@@ -1,0 +1,107 @@
+// The shell's own wiring: the security flags and the password kept in the profile, the data
+// files' hooks and progress window, and the view-creation step of the month table.
+
+#include <QSettings>
+#include <memory>
+
+#include "app/framecommands.h"
+#include "app/profile.h"
+#include "app/shellhooks.h"
+#include "app/viewcreation.h"
+#include "app/wiring.h"
+#include "comm/dataload.h"
+#include "common/CProgressDlg.h"
+#include "common/errorlog.h"
+#include "platform/clock.h"
+#include "settings/hooks.h"
+#include "settings/password.h"
+#include "settings/security.h"
+#include "store/datafile.h"
+#include "store/monthtable.h"
+#include "store/recordtable.h"
+
+namespace app {
+namespace {
+
+QString ProfileKey(const char* entry) { return QStringLiteral("%1/%2").arg(settings::kPasswordSection, entry); }
+
+std::string ReadProfileEntry(const char* entry) {
+    std::unique_ptr<QSettings> profile = OpenProfile();
+    return profile->value(ProfileKey(entry)).toString().toStdString();
+}
+
+bool WriteProfileEntry(const char* entry, const std::string& value) {
+    std::unique_ptr<QSettings> profile = OpenProfile();
+    if (value.empty())
+        profile->remove(ProfileKey(entry));
+    else
+        profile->setValue(ProfileKey(entry), QString::fromStdString(value));
+    profile->sync();
+    if (profile->status() != QSettings::NoError) {
+        common::WriteErrorLog("プロファイルを保存できません " + profile->fileName().toStdString());
+        return false;
+    }
+    return SecureProfileFile(*profile);
+}
+
+// The progress window of a data-file load: it shows only once a load lasts half a second, so
+// a short load does not flash a window.
+class LoadProgressWindow final : public store::LoadProgress {
+public:
+    void Open(const std::string&) override {
+        Close();
+        opened_ = platform::GetClock().Now();
+        cancelled_ = false;
+    }
+    void SetPercent(int percent) override {
+        if (!dialog_ && platform::GetClock().Now() - opened_ >= kShowAfter) {
+            dialog_ = std::make_unique<common::CProgressDlg>();
+            dialog_->Create();
+        }
+        if (dialog_) dialog_->SetPos(percent);
+    }
+    bool Cancelled() override {
+        if (dialog_ && dialog_->CheckCancelButton()) cancelled_ = true;
+        return cancelled_;
+    }
+    void Close() override {
+        if (!dialog_) return;
+        dialog_->DestroyWindow();
+        dialog_.reset();
+    }
+
+private:
+    static constexpr platform::Millis kShowAfter{500};
+    std::unique_ptr<common::CProgressDlg> dialog_;
+    platform::Millis opened_{0};
+    bool cancelled_ = false;
+};
+
+LoadProgressWindow& ProgressWindow() {
+    static LoadProgressWindow window;
+    return window;
+}
+
+}  // namespace
+
+void WireFrame() {
+    ShellHooks& h = EditHooks();
+    h.readSecuFlags = [] { settings::ReadSecuFlags(); };
+    h.securityReleased = [] { return settings::SecurityReleased(); };
+    h.checkSecurity = [](const char* flag) { return settings::CheckSecurityByName(flag); };
+    h.dataFilePath = [] { return store::CurrentDataFilePath(); };
+    h.loadDataFile = [](const std::string& path, int mode) { return static_cast<int>(store::LoadMonthDataFile(path, mode)); };
+    h.finishDataLoad = [](int flag) { comm::FinishDataLoad(flag); };
+
+    settings::SettingsHooks sh = settings::Hooks();
+    sh.setSecurityReleased = [](bool released) { settings::SetSecurityReleased(released); };
+    sh.unloadDataFile = [] { store::UnloadDataFile(); };
+    settings::SetSettingsHooks(sh);
+
+    settings::SetPasswordStore({ReadProfileEntry, WriteProfileEntry});
+    store::SetLoadProgress(&ProgressWindow());
+    SetViewCreationStep("InitBlankMonthTable", [] { store::InitBlankMonthTable(); });
+    RegisterFrameCommands();
+}
+
+}  // namespace app
