@@ -364,23 +364,33 @@ TEST_F(FrameTest, GreyedToolbarButtonsLookGreyed) {
     }
 }
 
-TEST_F(FrameTest, PagingKeysWorkWhileTheDataListHasTheFocus) {
-    int next = 0, prev = 0;
-    app::Commands().SetHandler(app::kCmdNextPage, [&] { ++next; });
-    app::Commands().SetHandler(app::kCmdPrevPage, [&] { ++prev; });
+TEST_F(FrameTest, FunctionAndPagingKeysWorkWhileTheDataListHasTheFocus) {
+    std::map<int, int> runs;
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_PageDown, app::kCmdNextPage}, {Qt::Key_PageUp, app::kCmdPrevPage}, {Qt::Key_F1, app::kCmdConnect},
+        {Qt::Key_F2, app::kCmdShowMonitor},    {Qt::Key_F3, app::kCmdShowCamera},   {Qt::Key_F9, app::kCmdFileOpen},
+        {Qt::Key_F10, app::kCmdShowDataList},  {Qt::Key_F12, app::kCmdShowKpData}};
+    for (const auto& [key, id] : keys) app::Commands().SetHandler(id, [&runs, id = id] { ++runs[id]; });
     Show(common::kModeDataList);
     QTreeWidget* list = frame->dataList();
     list->setColumnCount(1);
     for (int i = 0; i < 50; ++i) list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i)}));
+    // F2 is the list's own edit key: it must not start an edit in place of the command.
+    list->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    list->setCurrentItem(list->topLevelItem(0));
     frame->UpdateCommandUi();
     frame->activateWindow();
     list->setFocus();
     ProcessEvents();
+    for (const auto& [key, id] : keys) {
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClick(list, key);
+        EXPECT_EQ(runs[id], 1) << id;
+    }
     QTest::keyClick(list, Qt::Key_PageDown);
-    QTest::keyClick(list, Qt::Key_PageUp);
-    QTest::keyClick(list, Qt::Key_PageDown);
-    EXPECT_EQ(next, 2);
-    EXPECT_EQ(prev, 1);
+    EXPECT_EQ(runs[app::kCmdNextPage], 2);
+    // The keys did not move the list's own selection.
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
 }
 
 TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
