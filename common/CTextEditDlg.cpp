@@ -14,6 +14,7 @@ namespace common {
 
 CTextEditDlg::CTextEditDlg(const std::string& path, QWidget* parent) : QDialog(parent), path_(path) {
     setWindowTitle(QFileInfo(QString::fromStdString(path)).fileName() + QStringLiteral(" - ﾃｷｽﾄｴﾃﾞｨﾀ"));
+    setMinimumSize(480, 320);
     resize(640, 480);
     auto* column = new QVBoxLayout(this);
     text_ = new QPlainTextEdit(this);

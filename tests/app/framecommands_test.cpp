@@ -1,6 +1,7 @@
 // The frame's own handlers that need no link: the data list, the KP-mark correction in the
 // text editor with its reload, and the editor's file format.
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -142,6 +143,28 @@ TEST_F(FrameCommandsTest, EditorClosingWithChangesAsksToSaveThem) {
     testsupport::WriteFileBytes(path, "\x82\r\n");  // a lead byte without its trail byte
     EXPECT_EQ(common::ReadCp932TextFile(path, text), -1);
     ui->TakeMessages();
+}
+
+
+TEST_F(FrameCommandsTest, FileOpenRefreshesTheInfoBarAndTheListAndHeadingNeedsItsTable) {
+    const std::string path = Recording("0105.DAT", 4);
+    const std::string original = testsupport::ReadFileBytes(path);
+    ui->modalHandler = [&](QDialog& d) {
+        auto* chooser = dynamic_cast<QFileDialog*>(&d);
+        if (!chooser) return int(QDialog::Rejected);
+        chooser->selectFile(QString::fromStdString(path));
+        return int(QDialog::Accepted);
+    };
+    app::OnFileOpen(nullptr);
+    EXPECT_EQ(store::CurrentDataFilePath(), path);
+    EXPECT_EQ(Display().infoBarRequest.load(), 1);
+    EXPECT_EQ(Display().dataListRequest.load(), 1);
+    EXPECT_EQ(Display().drawRequest.load(), common::kDrawFull);
+
+    // Without "方位センサー補正テーブル.csv" the heading correction refuses and changes nothing.
+    app::OnCorrectHeading();
+    EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"方位センサー補正テーブル　読み取り　エラー"});
+    EXPECT_EQ(testsupport::ReadFileBytes(path), original);
 }
 
 }  // namespace
