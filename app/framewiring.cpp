@@ -2,7 +2,11 @@
 // files' hooks and progress window, and the view-creation step of the month table.
 
 #include <QSettings>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 #include "app/framecommands.h"
 #include "app/profile.h"
@@ -84,6 +88,33 @@ LoadProgressWindow& ProgressWindow() {
 
 }  // namespace
 
+void InstallPasswordStore() { settings::SetPasswordStore({ReadProfileEntry, WriteProfileEntry}); }
+
+int SetAdminCodeFromInput() {
+    InstallPasswordStore();
+    // Typed at a terminal, the code is not shown.
+    termios saved{};
+    const bool tty = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::cerr << "administrator code (empty: none): " << std::flush;
+    }
+    std::string code;
+    std::getline(std::cin, code);
+    if (tty) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << "\n";
+    }
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (!settings::StoreAdminCode(code)) {
+        std::cerr << "the administrator code could not be stored\n";
+        return 1;
+    }
+    return 0;
+}
+
 void WireFrame() {
     ShellHooks& h = EditHooks();
     h.readSecuFlags = [] { settings::ReadSecuFlags(); };
@@ -98,7 +129,7 @@ void WireFrame() {
     sh.unloadDataFile = [] { store::UnloadDataFile(); };
     settings::SetSettingsHooks(sh);
 
-    settings::SetPasswordStore({ReadProfileEntry, WriteProfileEntry});
+    InstallPasswordStore();
     store::SetLoadProgress(&ProgressWindow());
     SetViewCreationStep("InitBlankMonthTable", [] { store::InitBlankMonthTable(); });
     RegisterFrameCommands();
