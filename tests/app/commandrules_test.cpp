@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -228,6 +229,36 @@ TEST_F(CommandRulesFrameTest, AHandlerRegisteredWithoutARuleFollowsItsRow) {
     settings::Security().secondRecording = 1;
     EXPECT_FALSE(app::Commands().Run(app::kCmdStopRecording));
     EXPECT_EQ(runs, 1);
+}
+
+
+TEST_F(CommandRulesFrameTest, OpeningAMenuAppliesTheRulesAtOnce) {
+    app::Commands().SetHandler(app::kCmdStopRecording, [] {});
+    bool recording = false;
+    app::EditHooks().recording = [&] { return recording; };
+    frame->UpdateCommandUi();
+    QAction* stop = frame->ActionFor(app::kCmdStopRecording);
+    ASSERT_FALSE(stop->isEnabled());
+    recording = true;
+    QMenu* menu = nullptr;
+    for (QAction* m : frame->menuBar()->actions())
+        if (m->text() == QStringLiteral("通信(&C)")) menu = m->menu();
+    ASSERT_NE(menu, nullptr);
+    // The sub-menu "ﾃﾞｰﾀ保存(&R)" holds the item; its own opening runs the pass as well.
+    QMenu* sub = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->menu()) sub = a->menu();
+    ASSERT_NE(sub, nullptr);
+    emit sub->aboutToShow();
+    EXPECT_TRUE(stop->isEnabled());
+    recording = false;
+    emit menu->aboutToShow();
+    EXPECT_FALSE(stop->isEnabled());
+    // And the short timer runs it without any menu.
+    recording = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!stop->isEnabled() && std::chrono::steady_clock::now() < end) ProcessEvents();
+    EXPECT_TRUE(stop->isEnabled());
 }
 
 }  // namespace
