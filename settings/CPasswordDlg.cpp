@@ -104,9 +104,9 @@ CPasswordChangeDlg::CPasswordChangeDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(dx(200), dy(76));
     auto row = [&](const char* text, int id, int y) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
-        l->setGeometry(dx(7), dy(y + 2), dx(75), dy(10));
+        l->setGeometry(dx(7), dy(y + 2), dx(92), dy(10));
         QLineEdit* e = MaskedEdit(this, id);
-        e->setGeometry(dx(85), dy(y), dx(108), dy(12));
+        e->setGeometry(dx(100), dy(y), dx(93), dy(12));
         l->setBuddy(e);
         return e;
     };
