@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "app/CMainFrame.h"
 #include "app/commandids.h"
+#include "app/commandrules.h"
 #include "app/commandtable.h"
 #include "app/framecommands.h"
 #include "app/shellhooks.h"
@@ -17,7 +19,9 @@
 #include "common/textfile.h"
 #include "platform/cp932.h"
 #include "platform/ui_qt.h"
+#include "settings/security.h"
 #include "settings/sitefile.h"
+#include "settings/syssettings.h"
 #include "store/datafile.h"
 #include "store/recordtable.h"
 #include "tests/app/apptest.h"
@@ -165,6 +169,35 @@ TEST_F(FrameCommandsTest, FileOpenRefreshesTheInfoBarAndTheListAndHeadingNeedsIt
     app::OnCorrectHeading();
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"方位センサー補正テーブル　読み取り　エラー"});
     EXPECT_EQ(testsupport::ReadFileBytes(path), original);
+}
+
+
+TEST_F(FrameCommandsTest, TheFrameReadsTheFlagsAndSecurityOffStartsReleased) {
+    app::WireAreas();
+    std::string flags(80, '\0');
+    flags[16] = 1;  // connect
+    testsupport::WriteFileBytes(dir.File("secuflag.ini"), flags);
+    {
+        app::CMainFrame frame;
+        ASSERT_EQ(frame.Create(), 0);
+        EXPECT_EQ(settings::Security().connect, 1);
+        frame.UpdateCommandUi();
+        EXPECT_FALSE(frame.ActionFor(app::kCmdConnect)->isEnabled());
+        EXPECT_TRUE(frame.ActionFor(app::kCmdUnlockSecurity)->isEnabled());
+        EXPECT_FALSE(frame.ActionFor(app::kCmdSecuritySettings)->isEnabled());
+    }
+    // With securityOff the system settings' load releases everything, and the security
+    // commands are not offered.
+    settings::SystemSettings s = settings::GetSystemSettings();
+    s.securityOff = 1;
+    settings::SetSystemSettings(s);
+    ASSERT_EQ(settings::SaveSystemSettings(), 0);
+    settings::LoadSystemSettings();
+    EXPECT_TRUE(settings::SecurityReleased());
+    const app::CommandConditions c = app::CurrentConditions();
+    EXPECT_TRUE(app::CommandAllowed(app::kCmdConnect, c));
+    for (int id : {app::kCmdUnlockSecurity, app::kCmdChangePassword, app::kCmdSecuritySettings})
+        EXPECT_FALSE(app::CommandAllowed(id, c)) << id;
 }
 
 }  // namespace
