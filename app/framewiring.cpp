@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include "app/framecommands.h"
+#include "app/loadprogress.h"
 #include "app/profile.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
 #include "app/wiring.h"
 #include "comm/dataload.h"
-#include "common/CProgressDlg.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "settings/hooks.h"
@@ -47,39 +47,6 @@ bool WriteProfileEntry(const char* entry, const std::string& value) {
     }
     return SecureProfileFile(*profile);
 }
-
-// The progress window of a data-file load: it shows only once a load lasts half a second, so
-// a short load does not flash a window.
-class LoadProgressWindow final : public store::LoadProgress {
-public:
-    void Open(const std::string&) override {
-        Close();
-        opened_ = platform::GetClock().Now();
-        cancelled_ = false;
-    }
-    void SetPercent(int percent) override {
-        if (!dialog_ && platform::GetClock().Now() - opened_ >= kShowAfter) {
-            dialog_ = std::make_unique<common::CProgressDlg>();
-            dialog_->Create();
-        }
-        if (dialog_) dialog_->SetPos(percent);
-    }
-    bool Cancelled() override {
-        if (dialog_ && dialog_->CheckCancelButton()) cancelled_ = true;
-        return cancelled_;
-    }
-    void Close() override {
-        if (!dialog_) return;
-        dialog_->DestroyWindow();
-        dialog_.reset();
-    }
-
-private:
-    static constexpr platform::Millis kShowAfter{500};
-    std::unique_ptr<common::CProgressDlg> dialog_;
-    platform::Millis opened_{0};
-    bool cancelled_ = false;
-};
 
 LoadProgressWindow& ProgressWindow() {
     static LoadProgressWindow window;

@@ -12,6 +12,9 @@
 #include "app/commandrules.h"
 #include "app/commandtable.h"
 #include "app/framecommands.h"
+#include "app/loadprogress.h"
+#include "common/CProgressDlg.h"
+#include "platform/clock.h"
 #include "app/shellhooks.h"
 #include "app/wiring.h"
 #include "common/CTextEditDlg.h"
@@ -198,6 +201,36 @@ TEST_F(FrameCommandsTest, TheFrameReadsTheFlagsAndSecurityOffStartsReleased) {
     EXPECT_TRUE(app::CommandAllowed(app::kCmdConnect, c));
     for (int id : {app::kCmdUnlockSecurity, app::kCmdChangePassword, app::kCmdSecuritySettings})
         EXPECT_FALSE(app::CommandAllowed(id, c)) << id;
+}
+
+
+TEST_F(FrameCommandsTest, LoadProgressShowsOnlyForALongLoadAndPassesCancelOn) {
+    // A clock that moves only when told.
+    struct StillClock final : platform::Clock {
+        platform::Millis now{1000};
+        platform::Millis Now() override { return now; }
+        std::chrono::system_clock::time_point WallNow() override { return std::chrono::system_clock::now(); }
+        void Sleep(platform::Millis d) override { now += d; }
+        std::chrono::nanoseconds ToReal(platform::Millis) override { return std::chrono::nanoseconds(0); }
+    } manual;
+    platform::SetClock(&manual);
+    app::LoadProgressWindow progress;
+    progress.Open("load");
+    progress.SetPercent(10);
+    EXPECT_EQ(progress.window(), nullptr);  // a short load shows nothing
+    manual.now += app::LoadProgressWindow::kShowAfter;
+    progress.SetPercent(40);
+    ASSERT_NE(progress.window(), nullptr);
+    EXPECT_EQ(progress.window()->pos(), 40);
+    EXPECT_FALSE(progress.Cancelled());
+    progress.window()->cancelButton()->click();
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_TRUE(progress.Cancelled());  // it stays asked for until the load ends
+    progress.Close();
+    EXPECT_EQ(progress.window(), nullptr);
+    progress.Open("next");
+    EXPECT_FALSE(progress.Cancelled());
+    platform::SetClock(&clock);
 }
 
 }  // namespace
