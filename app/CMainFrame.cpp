@@ -139,6 +139,19 @@ std::vector<Accel> Accelerators() {
         {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdAutoCollectionStatus},
         {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdGraphZoom},
         {QKeySequence(Qt::CTRL | Qt::Key_W), kCmdUnlockSecurity},
+        // Keys of ids that nothing handles: greyed for good, so the focused control keeps them
+        // (the list's arrows, a field's copy and paste).
+        {QKeySequence(Qt::CTRL | Qt::Key_C), kCmdEditCopy},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), kCmdEditPaste},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), kCmdEditPaste},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), kCmdEditCut},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), kCmdEditCut},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdEditUndo},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), kCmdEditUndo},
+        {Qt::Key_Down, kCmdLineDown},
+        {Qt::Key_Up, kCmdLineUp},
+        {Qt::Key_Right, kCmdLineRight},
+        {Qt::Key_Left, kCmdLineLeft},
     };
 }
 

@@ -389,8 +389,13 @@ TEST_F(FrameTest, FunctionAndPagingKeysWorkWhileTheDataListHasTheFocus) {
     }
     QTest::keyClick(list, Qt::Key_PageDown);
     EXPECT_EQ(runs[app::kCmdNextPage], 2);
-    // The keys did not move the list's own selection.
+    // The keys did not move the list's own selection; the arrows, whose ids nothing handles,
+    // still do.
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    ASSERT_NE(frame->KeyAction(QKeySequence(Qt::Key_Down)), nullptr);
+    EXPECT_FALSE(frame->KeyAction(QKeySequence(Qt::Key_Down))->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
 }
 
 TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
