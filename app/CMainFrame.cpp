@@ -16,6 +16,7 @@
 #include "app/CSplashWnd.h"
 #include "app/CZelView.h"
 #include "app/commandids.h"
+#include "app/commandrules.h"
 #include "app/commandtable.h"
 #include "app/resources.h"
 #include "app/shellhooks.h"
@@ -138,6 +139,19 @@ std::vector<Accel> Accelerators() {
         {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdAutoCollectionStatus},
         {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdGraphZoom},
         {QKeySequence(Qt::CTRL | Qt::Key_W), kCmdUnlockSecurity},
+        // Keys of ids that nothing handles: greyed for good, so the focused control keeps them
+        // (the list's arrows, a field's copy and paste).
+        {QKeySequence(Qt::CTRL | Qt::Key_C), kCmdEditCopy},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), kCmdEditPaste},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), kCmdEditPaste},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), kCmdEditCut},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), kCmdEditCut},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdEditUndo},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), kCmdEditUndo},
+        {Qt::Key_Down, kCmdLineDown},
+        {Qt::Key_Up, kCmdLineUp},
+        {Qt::Key_Right, kCmdLineRight},
+        {Qt::Key_Left, kCmdLineLeft},
     };
 }
 
@@ -210,13 +224,21 @@ CMainFrame::CMainFrame() {
     connect(&closeRetry_, &QTimer::timeout, this, [this] { RetryClose(); });
 }
 
+namespace {
+CMainFrame* g_instance = nullptr;
+}  // namespace
+
+CMainFrame* CMainFrame::Instance() { return g_instance; }
+
 CMainFrame::~CMainFrame() {
     if (created_ && !destroyed_) OnDestroy();
     // The disconnect handler runs once more before the members go.
     Commands().InvokeHandler(kCmdDisconnect);
+    if (g_instance == this) g_instance = nullptr;
 }
 
 int CMainFrame::Create() {
+    g_instance = this;
     CSplashWnd::ShowSplashScreen(this);
     const ShellHooks& h = Hooks();
     platform::CallHook(h.readSecuFlags);
@@ -507,27 +529,20 @@ void CMainFrame::LoadToolBar(int resource) {
 }
 
 void CMainFrame::RegisterCommands() {
+    // Every rule is the command's row in app/commandrules.h.
     CommandTable& t = Commands();
-    auto screenSwitch = [] {
-        const ShellHooks& h = Hooks();
-        return platform::CallHookOr(true, h.checkSecurity, "screenSwitch");
-    };
-    t.SetHandler(kCmdShowCamera, [this] { OnShowCamera(); }, screenSwitch);
-    t.SetHandler(kCmdShowMonitor, [this] { OnShowMonitor(); }, screenSwitch);
+    t.SetHandler(kCmdShowCamera, [this] { OnShowCamera(); });
+    t.SetHandler(kCmdShowMonitor, [this] { OnShowMonitor(); });
     t.SetHandler(kCmdFilePrintPreview, [this] { view_->OnFilePrintPreview(); });
-    t.SetHandler(kCmdToggleKpDirection, [this] { OnToggleKpDirection(); }, [] {
-        const ShellHooks& h = Hooks();
-        if (!h.kpDirection || !h.setKpDirection) return false;
-        bool recording = platform::CallHookOr(false, h.recording);
-        bool playback = platform::CallHookOr(false, h.playbackActive);
-        return !recording && !playback;
-    });
+    t.SetHandler(kCmdToggleKpDirection, [this] { OnToggleKpDirection(); });
 }
 
 void CMainFrame::UpdateCommandUi() {
-    for (auto& [id, action] : actions_) action->setEnabled(Commands().IsEnabled(id));
-    for (auto& [action, id] : keyActions_) action->setEnabled(Commands().IsEnabled(id));
-    for (auto& [button, id] : buttons_) button->setEnabled(Commands().IsEnabled(id));
+    const CommandConditions c = CurrentConditions();
+    const CommandTable& t = Commands();
+    for (auto& [id, action] : actions_) action->setEnabled(t.IsEnabled(id, c));
+    for (auto& [action, id] : keyActions_) action->setEnabled(t.IsEnabled(id, c));
+    for (auto& [button, id] : buttons_) button->setEnabled(t.IsEnabled(id, c));
 }
 
 void CMainFrame::OnShowCamera() {

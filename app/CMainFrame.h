@@ -27,6 +27,10 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
+    // The frame that was created last and is not destroyed yet (null before and after): the
+    // commands registered at start-up lay it out.
+    static CMainFrame* Instance();
+
     // Builds the window, view, bars and timers; -1 when anything fails.
     int Create();
 

@@ -13,6 +13,7 @@
 #include "app/CSplashWnd.h"
 #include "app/CZelDoc.h"
 #include "app/commandids.h"
+#include "app/commandrules.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "comm/CDlgCnct.h"
@@ -140,7 +141,7 @@ bool CZelApp::eventFilter(QObject* watched, QEvent* event) {
 void CZelApp::RegisterCommands() {
     CommandTable& t = Commands();
     t.SetHandler(kCmdFilePrintSetup, [this] { OnFilePrintSetup(); });
-    t.SetHandler(kCmdAppAbout, [this] { OnAppAbout(); }, [this] { return OnUpdateAppAbout(); });
+    t.SetHandler(kCmdAppAbout, [this] { OnAppAbout(); });
     t.SetHandler(kCmdAppExit, [this] {
         if (frame_) frame_->close();
     });
@@ -166,9 +167,6 @@ void CZelApp::OnAppAbout() {
     common::Display().drawRequest.store(common::kDrawFull);
 }
 
-bool CZelApp::OnUpdateAppAbout() const {
-    const ShellHooks& h = Hooks();
-    return platform::CallHookOr(true, h.securityReleased);
-}
+bool CZelApp::OnUpdateAppAbout() const { return CommandAllowed(kCmdAppAbout, CurrentConditions()); }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/commandtable.h"
 
+#include "app/commandrules.h"
 #include "platform/hooks.h"
 
 namespace app {
@@ -24,7 +25,15 @@ bool CommandTable::HasHandler(int id) const {
 bool CommandTable::IsEnabled(int id) const {
     auto it = entries_.find(id);
     if (it == entries_.end() || !it->second.handler) return false;
-    return !it->second.enabled || it->second.enabled();
+    if (it->second.enabled) return it->second.enabled();
+    return CommandAllowed(id, CurrentConditions());
+}
+
+bool CommandTable::IsEnabled(int id, const CommandConditions& conditions) const {
+    auto it = entries_.find(id);
+    if (it == entries_.end() || !it->second.handler) return false;
+    if (it->second.enabled) return it->second.enabled();
+    return CommandAllowed(id, conditions);
 }
 
 bool CommandTable::Run(int id) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <string>
 
 #include "app/CZelApp.h"
 #include "app/profile.h"
@@ -13,6 +14,8 @@
 #include "platform/ui_qt.h"
 
 int main(int argc, char** argv) {
+    // The administrator code has no built-in value: it is set, or removed, by this option only.
+    if (argc == 2 && std::string(argv[1]) == "--set-admin-code") return app::SetAdminCodeFromInput();
     QApplication qt(argc, argv);
     platform::ApplyStartupSettings();
     platform::InstallQtUi();

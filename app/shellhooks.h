@@ -52,7 +52,25 @@ struct ShellHooks {
     std::function<void(int direction)> setKpDirection;
     std::function<bool()> recording;
 
-    // Data list control 1129.
+    // Recording and camera
+    std::function<void()> initSecondRecording;    // filled by recording (comm::InitSecondRecording)
+    std::function<void()> stopSecondRecording;    // filled by recording; the disconnect calls it
+    std::function<void()> startCameraPreview;     // filled by camera
+    std::function<void()> stopCameraPreview;      // filled by camera
+    std::function<void()> startCameraRecording;   // filled by camera; F5 calls it
+    std::function<void()> stopCameraRecording;    // filled by camera; F6 calls it
+    std::function<void()> turnFanOff;             // filled by collect (comm::TurnFanOff); the disconnect calls it
+    // The camcorder's transport mode (CameraState.playMarker; 4298 paused, 4302 recording,
+    // 4904 recording frozen); the rules of the camcorder record commands read it.
+    std::function<int()> playMarker;
+
+    // Automatic collection
+    std::function<bool()> autoCollectionOn;       // filled by autocollect (CollectionState's automatic-mode flag); the rules of 32811/32812 read it
+
+    // Data list control 1129: the data list command sets the report's page count to 1 and the
+    // list's page to 0, then fills the list.
+    std::function<void()> startDataListPages;
+    std::function<void(QTreeWidget* list)> fillDataList;
     std::function<int(int column)> dataListColumnChars;
     std::function<void(QTreeWidget* list, int row)> editDataListRow;
 

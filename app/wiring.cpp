@@ -42,15 +42,6 @@ comm::LinkConfig LinkConfigFromSettings() {
     return c;
 }
 
-// The link commands read the link's status, not its flags: a connect or disconnect that is
-// still running enables none of them.
-bool LinkIs(comm::LinkStatus s) { return comm::GetLinkStatus() == s; }
-
-bool Playback() { return platform::CallHookOr(false, Hooks().playbackActive); }
-
-// A command's security gate; with no security area nothing is locked.
-bool Gate(const char* flag) { return platform::CallHookOr(true, Hooks().checkSecurity, flag); }
-
 // The page commands in the monitor display; on a change the frame lays out and draws again.
 void ChangeMonitorDisplayPage(int code) {
     common::RefreshWithDummyDialog();
@@ -84,8 +75,8 @@ void WireMonitor() {
     h.updateMonitorPage = monitor::UpdateMonitorPage;
 
     CommandTable& t = Commands();
-    t.SetHandler(kCmdNextPage, [] { ChangeMonitorDisplayPage(monitor::kPageForward); }, [] { return !Playback(); });
-    t.SetHandler(kCmdPrevPage, [] { ChangeMonitorDisplayPage(monitor::kPageBack); }, [] { return !Playback(); });
+    t.SetHandler(kCmdNextPage, [] { ChangeMonitorDisplayPage(monitor::kPageForward); });
+    t.SetHandler(kCmdPrevPage, [] { ChangeMonitorDisplayPage(monitor::kPageBack); });
 }
 
 void WireAreas() {
@@ -119,19 +110,14 @@ void WireAreas() {
     lh.continuousOutput = [] { comm::ContinuousThreadProc(); };
     comm::SetLinkHooks(lh);
 
-    CommandTable& t = Commands();
     h.linkBusy = [] { return comm::LinkBusy(); };
-    t.SetHandler(kCmdConnect, [] { comm::OnConnectCommand(); },
-                 [] { return Gate("connect") && LinkIs(comm::LinkStatus::Disconnected) && !Playback(); });
-    t.SetHandler(kCmdDisconnect, [] { comm::OnDisconnectCommand(); },
-                 [] { return Gate("connect") && LinkIs(comm::LinkStatus::Connected); });
+    CommandTable& t = Commands();
     // The site's line is what a connect uses: it changes only while no link stands or starts.
     t.SetHandler(kCmdSiteSelect, [] {
-                     if (LinkIs(comm::LinkStatus::Disconnected)) settings::OnSiteSelectCommand();
-                 },
-                 [] { return Gate("siteSelect") && LinkIs(comm::LinkStatus::Disconnected) && !Playback(); });
-    t.SetHandler(kCmdSystemSettings, [] { settings::OnSystemSettingsCommand(); },
-                 [] { return Gate("systemSettings"); });
+        if (comm::GetLinkStatus() == comm::LinkStatus::Disconnected) settings::OnSiteSelectCommand();
+    });
+    t.SetHandler(kCmdSystemSettings, [] { settings::OnSystemSettingsCommand(); });
+    WireFrame();
 }
 
 }  // namespace app

@@ -16,5 +16,14 @@ class CZelView;
 // The site-settings print command: the printer set-up, and after its OK the preview of the
 // one page in view.
 void OnPrintSiteSettings(CZelApp& app, CZelView* view);
+// The shell's own part: the security flags and password, the data files' hooks and the
+// frame's view-creation steps.
+void WireFrame();
+// The password and the administrator code are kept in the profile.
+void InstallPasswordStore();
+// "sorvik --set-admin-code": reads one line from the standard input (not echoed at a terminal)
+// and keeps it as the administrator code, or removes the code for an empty line. 0, or 1 when
+// it could not be stored.
+int SetAdminCodeFromInput();
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "settings/state.h"
 
 #include "settings/hooks.h"
+#include "settings/password.h"
 #include "settings/security.h"
 #include "settings/sitefile.h"
 
@@ -12,6 +13,7 @@ void ResetSettingsState() {
     PublishSite(DefaultSiteRecord(), ElementRoles{});
     detail::ResetSystemSettingsState();
     detail::ResetSecurityState();
+    detail::ResetPasswordState();
 }
 
 }  // namespace settings

@@ -24,6 +24,7 @@
 #include "common/displaystate.h"
 #include "common/readouttexts.h"
 #include "platform/ui_qt.h"
+#include "settings/security.h"
 #include "tests/app/apptest.h"
 
 namespace {
@@ -321,9 +322,9 @@ TEST_F(FrameTest, CommandsAreSentByIdAndGatedByTheirRule) {
 }
 
 TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
-    // The frame runs the disconnect handler once more when the fixture destroys it.
+    // The counts outlive the test body: the table keeps the handlers until the fixture resets it.
     auto runs = std::make_shared<std::map<int, int>>();
-    for (int id : {app::kCmdConnect, app::kCmdDisconnect, app::kCmdShowMonitor})
+    for (int id : {app::kCmdConnect, app::kCmdShowCamera, app::kCmdShowMonitor})
         app::Commands().SetHandler(id, [runs, id] { ++(*runs)[id]; });
     frame->UpdateCommandUi();
     QAction* connect = frame->ActionFor(app::kCmdConnect);
@@ -334,7 +335,7 @@ TEST_F(FrameTest, MenuItemsNameTheirKeyOnceAndTheKeysStillSendTheCommands) {
     const struct {
         QKeySequence key;
         int id;
-    } keys[] = {{Qt::Key_F1, app::kCmdConnect}, {Qt::Key_F4, app::kCmdDisconnect}, {Qt::Key_F2, app::kCmdShowMonitor}};
+    } keys[] = {{Qt::Key_F1, app::kCmdConnect}, {Qt::Key_F3, app::kCmdShowCamera}, {Qt::Key_F2, app::kCmdShowMonitor}};
     for (const auto& k : keys) {
         QAction* a = frame->KeyAction(k.key);
         ASSERT_NE(a, nullptr) << k.id;
@@ -363,23 +364,38 @@ TEST_F(FrameTest, GreyedToolbarButtonsLookGreyed) {
     }
 }
 
-TEST_F(FrameTest, PagingKeysWorkWhileTheDataListHasTheFocus) {
-    int next = 0, prev = 0;
-    app::Commands().SetHandler(app::kCmdNextPage, [&] { ++next; });
-    app::Commands().SetHandler(app::kCmdPrevPage, [&] { ++prev; });
+TEST_F(FrameTest, FunctionAndPagingKeysWorkWhileTheDataListHasTheFocus) {
+    std::map<int, int> runs;
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_PageDown, app::kCmdNextPage}, {Qt::Key_PageUp, app::kCmdPrevPage}, {Qt::Key_F1, app::kCmdConnect},
+        {Qt::Key_F2, app::kCmdShowMonitor},    {Qt::Key_F3, app::kCmdShowCamera},   {Qt::Key_F9, app::kCmdFileOpen},
+        {Qt::Key_F10, app::kCmdShowDataList},  {Qt::Key_F12, app::kCmdShowKpData}};
+    for (const auto& [key, id] : keys) app::Commands().SetHandler(id, [&runs, id = id] { ++runs[id]; });
     Show(common::kModeDataList);
     QTreeWidget* list = frame->dataList();
     list->setColumnCount(1);
     for (int i = 0; i < 50; ++i) list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i)}));
+    // F2 is the list's own edit key: it must not start an edit in place of the command.
+    list->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    list->setCurrentItem(list->topLevelItem(0));
     frame->UpdateCommandUi();
     frame->activateWindow();
     list->setFocus();
     ProcessEvents();
+    for (const auto& [key, id] : keys) {
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClick(list, key);
+        EXPECT_EQ(runs[id], 1) << id;
+    }
     QTest::keyClick(list, Qt::Key_PageDown);
-    QTest::keyClick(list, Qt::Key_PageUp);
-    QTest::keyClick(list, Qt::Key_PageDown);
-    EXPECT_EQ(next, 2);
-    EXPECT_EQ(prev, 1);
+    EXPECT_EQ(runs[app::kCmdNextPage], 2);
+    // The keys did not move the list's own selection; the arrows, whose ids nothing handles,
+    // still do.
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    ASSERT_NE(frame->KeyAction(QKeySequence(Qt::Key_Down)), nullptr);
+    EXPECT_FALSE(frame->KeyAction(QKeySequence(Qt::Key_Down))->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
 }
 
 TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
@@ -397,7 +413,7 @@ TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
     EXPECT_EQ(frame->loadedToolBar(), 130);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 768));
     // Locked by the security gate.
-    app::EditHooks().checkSecurity = [](const char* flag) { return std::string(flag) != "screenSwitch"; };
+    settings::Security().screenSwitch = 1;
     EXPECT_FALSE(app::Commands().Run(app::kCmdShowMonitor));
 }
 

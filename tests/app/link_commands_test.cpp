@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QApplication>
 #include <QWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -18,13 +21,22 @@
 #include "app/CZelApp.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/profile.h"
+#include "app/shellhooks.h"
 #include "app/wiring.h"
+#include "comm/derived.h"
+#include "common/displaystate.h"
 #include "comm/commport.h"
 #include "comm/link.h"
 #include "common/messages.h"
 #include "platform/signals.h"
 #include "platform/ui_qt.h"
+#include "settings/CPasswordDlg.h"
 #include "settings/hooks.h"
+#include "settings/password.h"
+#include "settings/security.h"
+#include "settings/syssettings.h"
+#include "tests/support/fakes.h"
 #include "tests/app/apptest.h"
 #include "tools/terminal-sim/terminalsim.h"
 
@@ -274,6 +286,154 @@ TEST_F(LinkCommandsTest, ClosingWhileConnectedDisconnectsFirst) {
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_EQ(term.ReceivedBytes(), "+\r");
     EXPECT_FALSE(app::Commands().IsEnabled(kCmdDisconnect));
+}
+
+
+TEST_F(LinkCommandsTest, ConnectAndDisconnectRunTheirStepsInOrder) {
+    std::vector<std::string> steps;
+    auto held = [] { return comm::Link().commandHolds.load() ? " (line held)" : ""; };
+    app::ShellHooks& h = app::EditHooks();
+    h.initSecondRecording = [&] { steps.push_back("initSecondRecording"); };
+    h.startCameraPreview = [&] {
+        steps.push_back(std::string("startCameraPreview ") + (comm::Link().connected.load() ? "connected" : "not connected"));
+    };
+    h.stopSecondRecording = [&] { steps.push_back(std::string("stopSecondRecording") + held()); };
+    h.stopCameraPreview = [&] { steps.push_back(std::string("stopCameraPreview") + held()); };
+    h.turnFanOff = [&] { steps.push_back(std::string("turnFanOff") + held()); };
+    comm::LinkHooks link;
+    link.config = [] {
+        comm::LinkConfig c;
+        c.connectionType = 3;
+        c.gpsPort = 1;
+        return c;
+    };
+    // The link clears the trend ring once at its start and once as it stops.
+    link.clearTrend = [&] { steps.push_back(std::string("link clears the trend") + held()); };
+    comm::SetLinkHooks(link);
+    comm::UpdateKpState([](comm::KpState& kp) { kp.lastDistance = 0.25; });
+    ASSERT_TRUE(app::Commands().Run(app::kCmdShowMonitor));
+
+    Connect();
+    EXPECT_EQ(steps, (std::vector<std::string>{"initSecondRecording", "link clears the trend",
+                                               "startCameraPreview connected"}));
+    EXPECT_EQ(comm::GetKpState().lastDistance, 0.0);
+    EXPECT_EQ(common::Display().displayMode.load(), common::kModeCamera);
+    EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 768));
+
+    steps.clear();
+    common::Display().redrawRequest = 0;
+    ASSERT_TRUE(app::Commands().Run(kCmdDisconnect));
+    EXPECT_EQ(steps, (std::vector<std::string>{"stopSecondRecording (line held)", "stopCameraPreview (line held)",
+                                               "turnFanOff (line held)", "link clears the trend (line held)"}));
+    EXPECT_FALSE(comm::Link().commandHolds.load());  // given back
+    EXPECT_EQ(comm::Link().lineHeld.load(), 0);
+    EXPECT_EQ(common::Display().redrawRequest.load(), 1);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+
+    // Not connected: F4 does nothing at all.
+    steps.clear();
+    app::Commands().InvokeHandler(kCmdDisconnect);
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(LinkCommandsTest, AFailedConnectStillStartsTheCameraPreview) {
+    std::vector<std::string> steps;
+    app::EditHooks().startCameraPreview = [&] { steps.push_back("startCameraPreview"); };
+    term.SetFault(sim::Fault::Silence);
+    ui->modalHandler = [](QDialog& d) { return d.exec(); };
+    app::Commands().Run(kCmdConnect);
+    ui->TakeMessages();
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_EQ(steps, std::vector<std::string>{"startCameraPreview"});
+}
+
+TEST_F(LinkCommandsTest, LockedConnectKeysDoNothingUntilThePasswordIsEntered) {
+    settings::Security().connect = 1;
+    ASSERT_TRUE(settings::StorePassword("road-7"));
+    frame->UpdateCommandUi();
+    frame->activateWindow();
+    frame->setFocus();
+    ProcessEvents();
+    EXPECT_FALSE(frame->ActionFor(kCmdConnect)->isEnabled());
+    EXPECT_FALSE(frame->KeyAction(QKeySequence(Qt::Key_F1))->isEnabled());
+    EXPECT_FALSE(frame->ActionFor(kCmdDisconnect)->isEnabled());
+    // A shortcut that still arrives is refused by the rule itself.
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_FALSE(app::Commands().Run(kCmdConnect));
+    ProcessEvents();
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_TRUE(term.ReceivedBytes().empty());
+
+    // A wrong password leaves it locked; the right one releases it for the run.
+    std::vector<std::string> typed = {"road-6", "road-7"};
+    ui->modalHandler = [&](QDialog& d) {
+        auto* entry = platform::FindControlAs<QLineEdit>(&d, settings::CPasswordDlg::kIdEntry);
+        for (const std::string& t : typed) {
+            entry->setText(QString::fromStdString(t));
+            platform::FindControlAs<QPushButton>(&d, 1)->click();
+            if (d.result() == QDialog::Accepted) break;
+        }
+        return d.result();
+    };
+    EXPECT_TRUE(frame->KeyAction(QKeySequence(Qt::CTRL | Qt::Key_W))->isEnabled());
+    ASSERT_TRUE(app::Commands().Run(app::kCmdUnlockSecurity));
+    EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{settings::kPasswordWrongText});
+    EXPECT_TRUE(settings::SecurityReleased());
+    frame->UpdateCommandUi();
+    EXPECT_FALSE(frame->ActionFor(app::kCmdUnlockSecurity)->isEnabled());
+    // Both follow their own rules now.
+    EXPECT_TRUE(frame->ActionFor(kCmdConnect)->isEnabled());
+    EXPECT_FALSE(frame->ActionFor(kCmdDisconnect)->isEnabled());
+    ui->modalHandler = [](QDialog& d) { return d.exec(); };
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    ProcessEvents();
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+    frame->UpdateCommandUi();
+    EXPECT_TRUE(frame->ActionFor(kCmdDisconnect)->isEnabled());
+    // The connecting window has gone: the keys go to the frame again.
+    frame->activateWindow();
+    frame->setFocus();
+    ProcessEvents();
+    QTest::keyClick(frame.get(), Qt::Key_F4);
+    ProcessEvents();
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+
+    // The profile holds a hash, never the password.
+    QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization, app::kProfileApplication);
+    const std::string text = testsupport::ReadFileBytes(profile.fileName().toStdString());
+    EXPECT_EQ(text.find("road-7"), std::string::npos) << text;
+    EXPECT_NE(text.find("argon2id"), std::string::npos) << text;
+    EXPECT_TRUE(settings::CheckStoredPassword("road-7"));
+}
+
+TEST_F(LinkCommandsTest, GpsTestSendsItsSentenceAndLeavesTheLinksPortOpen) {
+    settings::SystemSettings s = settings::GetSystemSettings();
+    s.gpsPort = 1;
+    s.gpsBaud = 42;  // out of the table: the port opens at the table's default
+    settings::SetSystemSettings(s);
+    ASSERT_TRUE(app::Commands().Run(app::kCmdGpsSimulator));
+    ASSERT_EQ(comm::Link().gpsTestOn.load(), 1);
+    frame->OnTimer(1);
+    frame->OnTimer(1);
+    const Steady::time_point end = Steady::now() + std::chrono::seconds(5);
+    while (Steady::now() < end && gps.ReceivedLines().size() < 2) RunEventsFor(std::chrono::milliseconds(20));
+    const std::vector<std::string> lines = gps.ReceivedLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("$GPGGA,", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(",4300.2882,N,14128.7755,E,"), std::string::npos) << lines[0];
+    ASSERT_TRUE(app::Commands().Run(app::kCmdGpsSimulator));
+    EXPECT_EQ(comm::Link().gpsTestOn.load(), 0);
+    EXPECT_FALSE(comm::IsCommPortOpen(2));
+
+    // With the link standing the test shares the receiver's port and never closes it.
+    Connect();
+    ASSERT_TRUE(comm::IsCommPortOpen(2));
+    ASSERT_TRUE(app::Commands().Run(app::kCmdGpsSimulator));
+    ASSERT_TRUE(app::Commands().Run(app::kCmdGpsSimulator));
+    EXPECT_EQ(comm::Link().gpsTestOn.load(), 0);
+    EXPECT_TRUE(comm::IsCommPortOpen(2));
+    ASSERT_TRUE(app::Commands().Run(kCmdDisconnect));
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The security settings dialog and the password dialogs, driven as the user would.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <map>
+
+#include "platform/ui_qt.h"
+#include "settings/CPasswordDlg.h"
+#include "settings/CSecuSet.h"
+#include "tests/settings/settings_fixture.h"
+
+using namespace settings;
+
+namespace {
+
+class SecurityDialogTest : public settingstest::SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        SetPasswordStore({[this](const char* entry) { return profile[entry]; },
+                          [this](const char* entry, const std::string& value) {
+                              profile[entry] = value;
+                              return true;
+                          }});
+    }
+    static void Type(QDialog& d, int id, const char* text) {
+        auto* e = platform::FindControlAs<QLineEdit>(&d, id);
+        ASSERT_NE(e, nullptr) << id;
+        e->setText(QString::fromUtf8(text));
+    }
+    static void Click(QDialog& d, int id) { platform::FindControlAs<QPushButton>(&d, id)->click(); }
+    static QString Prompt(QDialog& d) { return platform::FindControlAs<QLabel>(&d, CPasswordDlg::kIdPrompt)->text(); }
+    std::map<std::string, std::string> profile;
+};
+
+TEST_F(SecurityDialogTest, CheckingOnlySiteSelectionWritesEightyBytesWithOneAtOffset64) {
+    Security().connect = 1;
+    ui_.modalHandler = [](QDialog& d) {
+        auto* connect = platform::FindControlAs<QCheckBox>(&d, 1092);
+        EXPECT_TRUE(connect && connect->isChecked());
+        for (QCheckBox* box : d.findChildren<QCheckBox*>()) box->setChecked(false);
+        platform::FindControlAs<QCheckBox>(&d, 1088)->setChecked(true);
+        EXPECT_EQ(platform::FindControlAs<QCheckBox>(&d, 1088)->text(), QStringLiteral("観測地点選択"));
+        EXPECT_EQ(d.findChildren<QCheckBox*>().size(), 20);
+        Click(d, 1);
+        return d.result();
+    };
+    RunSecuritySettings();
+    std::string expected(80, '\0');
+    expected[64] = 1;
+    EXPECT_EQ(Bytes(kSecurityFile), expected);
+    EXPECT_EQ(Security().siteSelect, 1);
+    EXPECT_EQ(Security().connect, 0);
+
+    // Cancel keeps the flags and the file.
+    ui_.modalHandler = [](QDialog& d) {
+        platform::FindControlAs<QCheckBox>(&d, 1091)->setChecked(true);
+        Click(d, 2);
+        return d.result();
+    };
+    RunSecuritySettings();
+    EXPECT_EQ(Security().systemSettings, 0);
+    EXPECT_EQ(Bytes(kSecurityFile), expected);
+}
+
+TEST_F(SecurityDialogTest, FirstPasswordAskedTwiceThenTheDialogUnlocksWithIt) {
+    ui_.modalHandler = [](QDialog& d) {
+        Type(d, CPasswordDlg::kIdEntry, "pw-1");
+        Click(d, 1);
+        EXPECT_EQ(Prompt(d), QString::fromUtf8(kPasswordConfirmPrompt));
+        EXPECT_TRUE(platform::FindControlAs<QLineEdit>(&d, CPasswordDlg::kIdEntry)->text().isEmpty());
+        Type(d, CPasswordDlg::kIdEntry, "pw-2");
+        Click(d, 1);
+        EXPECT_EQ(Prompt(d), QString::fromUtf8(kPasswordPrompt));
+        Type(d, CPasswordDlg::kIdEntry, "pw-1");
+        Click(d, 1);
+        Type(d, CPasswordDlg::kIdEntry, "pw-1");
+        Click(d, 1);
+        return d.result();
+    };
+    EXPECT_EQ(RunPasswordDialog(), 1);
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{kPasswordMismatchText});
+    EXPECT_TRUE(CheckStoredPassword("pw-1"));
+
+    ui_.modalHandler = [](QDialog& d) {
+        Type(d, CPasswordDlg::kIdEntry, "pw-2");
+        Click(d, 1);
+        EXPECT_FALSE(d.result() == QDialog::Accepted);
+        Click(d, 2);
+        return d.result();
+    };
+    EXPECT_EQ(RunPasswordDialog(), 0);
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{kPasswordWrongText});
+}
+
+TEST_F(SecurityDialogTest, ChangeDialogRefusesAWrongCurrentAndAnEmptyNewPassword) {
+    ASSERT_TRUE(StorePassword("old"));
+    ui_.modalHandler = [](QDialog& d) {
+        Type(d, CPasswordChangeDlg::kIdCurrent, "bad");
+        Type(d, CPasswordChangeDlg::kIdNew, "n1");
+        Type(d, CPasswordChangeDlg::kIdConfirm, "n1");
+        Click(d, 1);
+        Type(d, CPasswordChangeDlg::kIdCurrent, "old");
+        Type(d, CPasswordChangeDlg::kIdNew, "");
+        Type(d, CPasswordChangeDlg::kIdConfirm, "");
+        Click(d, 1);
+        Type(d, CPasswordChangeDlg::kIdNew, "n1");
+        Type(d, CPasswordChangeDlg::kIdConfirm, "n1");
+        Click(d, 1);
+        return d.result();
+    };
+    EXPECT_TRUE(RunPasswordChange());
+    EXPECT_EQ(ui_.TakeMessages(), (std::vector<std::string>{kPasswordWrongText, kPasswordEmptyText}));
+    EXPECT_TRUE(CheckStoredPassword("n1"));
+}
+
+}  // namespace
