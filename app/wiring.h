@@ -9,5 +9,7 @@ void WireAreas();
 // The monitor's part of it: its creation steps, the alarm limits of every site load, the view's
 // drawing hooks and the page commands.
 void WireMonitor();
+// The terminal's maintenance and collection commands, and the fan-off hook of the disconnect.
+void WireTerminal();
 
 }  // namespace app
