@@ -30,6 +30,7 @@ public:
     void DoDataExchange(bool save);
 
     QString lineText() const { return lineText_; }
+    const ReceiveSession& session() const { return *session_; }
     // "受信 37 / 120 行" or "受信 37 行".
     QString ProgressText() const;
 
