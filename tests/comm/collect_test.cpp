@@ -231,6 +231,25 @@ TEST_F(CollectTest, CancelSendsStopAtOnceAndMergesNothing) {
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
+TEST_F(CollectTest, CancelAfterTheTransferHadFailedReportsTheFailure) {
+    sim::TerminalSim& term = Connect();
+    term.SetFault(sim::Fault::DropTransfer, 5);
+    bool refused = false;
+    onCollectLoop_ = [&](comm::CDlgDAck& d) {
+        // The worker has ended with its failure; its end has not reached the dialog yet.
+        if (refused || !d.session().ended.load()) return;
+        platform::FindControlAs<QPushButton>(&d, 2)->click();
+        refused = d.session().cancelRequest.load() == 0;
+    };
+    EXPECT_EQ(comm::SuspendPolling(0), 0);
+    EXPECT_EQ(comm::CollectAllData(), comm::kTransferFailed);
+    comm::ResumePolling();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kTransferFailedMessage});
+    EXPECT_EQ(Received(), (std::vector<std::string>{"DATA 120", "STOP", "+"}));
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+}
+
 TEST_F(CollectTest, CommandWordsOfTheCurrentDialect) {
     struct Case {
         const char* name;
