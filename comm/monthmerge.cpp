@@ -181,7 +181,9 @@ int ReplaceMonthFile(const std::string& folder, const std::string& path, std::st
     if (const int e = Step(platform::FileStep::CreateTemp, temp)) {
         errno = e;
     } else {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // A temporary left behind (or anything put in its place) is never written through.
+        ::unlink(temp.c_str());
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     }
     if (fd < 0) {
         common::WriteErrorLog(kMergeTempCreateLog);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -217,6 +218,16 @@ TEST_F(MonthMergeTest, EveryFailingStepOfTheReplaceLeavesTheMonthFileAsItWas) {
         [](platform::FileStep step, const std::string&) { return step == platform::FileStep::SyncFolder ? EIO : 0; });
     EXPECT_EQ(Store(Hours(1, 4, 5, 2.0)), 0);
     EXPECT_NE(File("2601.DAT"), before);
+}
+
+TEST_F(MonthMergeTest, ATemporaryLeftInThePlaceIsReplacedNotWrittenThrough) {
+    const std::string other = dir_.File("other.txt");
+    testsupport::WriteFileBytes(other, "keep");
+    ASSERT_EQ(::symlink(other.c_str(), (folder_ + comm::kMergeTempName).c_str()), 0);
+    const std::vector<std::string> lines = Hours(2, 1, 1, 1.0);
+    EXPECT_EQ(Store(lines), 0);
+    EXPECT_EQ(File("2601.DAT"), Rebuilt(lines[0]) + "END\r\n");
+    EXPECT_EQ(testsupport::ReadFileBytes(other), "keep");
 }
 
 TEST_F(MonthMergeTest, MergeKeyOrdersTimesWithinTheMonth) {
