@@ -82,6 +82,7 @@ void WireMonitor() {
 void WireAreas() {
     WireMonitor();
     WireSiteSettings();
+    WireTerminal();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

@@ -25,5 +25,7 @@ void InstallPasswordStore();
 // and keeps it as the administrator code, or removes the code for an empty line. 0, or 1 when
 // it could not be stored.
 int SetAdminCodeFromInput();
+// The terminal's maintenance and collection commands, and the fan-off hook of the disconnect.
+void WireTerminal();
 
 }  // namespace app
