@@ -52,6 +52,13 @@ struct ShellHooks {
     std::function<void(int direction)> setKpDirection;
     std::function<bool()> recording;
 
+    // Recording and camera
+    std::function<void()> initSecondRecording;    // filled by recording (comm::InitSecondRecording)
+    std::function<void()> stopSecondRecording;    // filled by recording; the disconnect calls it
+    std::function<void()> stopCameraPreview;      // filled by camera
+    std::function<void()> startCameraRecording;   // filled by camera; F5 calls it
+    std::function<void()> stopCameraRecording;    // filled by camera; F6 calls it
+
     // Data list control 1129.
     std::function<int(int column)> dataListColumnChars;
     std::function<void(QTreeWidget* list, int row)> editDataListRow;

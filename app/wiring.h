@@ -9,5 +9,8 @@ void WireAreas();
 // The monitor's part of it: its creation steps, the alarm limits of every site load, the view's
 // drawing hooks and the page commands.
 void WireMonitor();
+// The per-second recording: its writer, its shell hooks and the commands F5 to F8 and the
+// rename of a data file.
+void WireRecording();
 
 }  // namespace app

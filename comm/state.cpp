@@ -3,6 +3,7 @@
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
+#include "comm/recording.h"
 
 namespace comm {
 
@@ -10,6 +11,7 @@ void ResetCommState() {
     // The workers first: they may still be applying a record or deriving values.
     ResetLink();
     ResetRecordApply();
+    ResetRecording();
     ResetDerivedState();
 }
 
