@@ -375,22 +375,20 @@ std::optional<std::string> FillSecondGapsText(std::string_view text, int* added)
 
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    std::size_t count = 0;
     auto put = [&](std::string_view l) {
         out.append(l);
         out.append("\r\n");
-        ++count;
     };
     long long last = *first;
     std::size_t values = 0;  // the last line with a readable time: the gap lines carry its values
-    put(lines[0]);
     int gaps = 0;
+    put(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         const std::optional<long long> t = LineSeconds(l);
         if (t && *t > last) {
             const std::string_view rest = std::string_view(lines[values]).substr(19);
-            for (long long g = last + 1; g < *t && count < static_cast<std::size_t>(kLineLimit); ++g) {
+            for (long long g = last + 1; g < *t && gaps < kLineLimit; ++g) {
                 out.append(TimeText(g));
                 put(rest);
                 ++gaps;

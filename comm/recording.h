@@ -43,8 +43,8 @@ constexpr const char* kMsgRecordingOpen = " 瞬時データファイル  オー�
 constexpr const char* kMsgLineLimit = " 瞬時データファイル  最大数取得(32000) ";
 constexpr const char* kMsgKpOpen = "データファイル  オープンエラー";
 
-// The recording data file holds at most kLineLimit - 1 lines; the gap filling adds lines only
-// while the file has fewer than kLineLimit.
+// The recording data file holds at most kLineLimit - 1 lines; the gap filling adds at most
+// kLineLimit lines, so one line with a wrong date cannot fill the disk.
 constexpr int kLineLimit = 32000;
 constexpr const char* kVisibilityOffsetFile = "visoff.dat";
 
@@ -96,8 +96,8 @@ void WriteKpLine(double kp);
 
 // Makes the recording data file one line a second: every missing second gets the values of
 // the line before it, from the first line on. A line with the same or an earlier time is
-// copied as it is; lines whose time cannot be read too. Gap lines are added only while the
-// file has fewer than kLineLimit lines. The file is replaced by renaming its ".tmp" over it;
+// copied as it is; lines whose time cannot be read too. At most kLineLimit gap lines are
+// added. The file is replaced by renaming its ".tmp" over it;
 // it stays as it was when it has fewer than two lines, when the time of its first or second
 // line cannot be read, and on any failure. 0 (filled or left as it was), -1 on a failure.
 int FillSecondGaps(const std::string& path, int* added = nullptr);

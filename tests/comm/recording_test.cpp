@@ -313,9 +313,9 @@ TEST_F(RecordingTest, GapFillingOfALineWithAWrongDateStopsAtTheLimit) {
     const std::optional<std::string> got = comm::FillSecondGapsText(platform::JoinTextLines(in), &added);
     ASSERT_TRUE(got);
     const std::vector<std::string> out = platform::SplitTextLines(*got);
-    // Gap lines up to 32,000 lines, then every line of the file is still there.
-    EXPECT_EQ(out.size(), static_cast<std::size_t>(comm::kLineLimit) + 2);
-    EXPECT_EQ(added, comm::kLineLimit - 2);
+    // 32,000 gap lines at most, and every line of the file is still there.
+    EXPECT_EQ(added, comm::kLineLimit);
+    EXPECT_EQ(out.size(), in.size() + static_cast<std::size_t>(comm::kLineLimit));
     EXPECT_EQ(out[out.size() - 2], in[2]);
     EXPECT_EQ(out.back(), in[3]);
 }

@@ -1,0 +1,67 @@
+// The recording's one lock: a worker offers lines at about 1 kHz while the user-interface
+// thread starts, marks and stops recordings in a loop. Every file ends up of whole lines only.
+// Built without widgets, so the ThreadSanitizer build runs it.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "tests/comm/recordingtest.h"
+
+namespace {
+
+using recordingtest::Line;
+using recordingtest::Stamp;
+
+class RecordingThreadsTest : public recordingtest::RecordingFixture {};
+
+TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> offered{0};
+    std::thread worker([&] {
+        for (long long s = 0; !stop.load(); ++s) {
+            Offer(Line(Stamp(s), static_cast<int>(s % 1000)));
+            comm::UpdateKpState([](comm::KpState& k) { k.kp += 0.001; });
+            ++offered;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < 150; ++i) {
+        if (i % 3 == 0) camera_.marker = comm::kEdModeRecordFreeze;
+        ASSERT_EQ(comm::StartSecondRecording(), comm::StartResult::Started);
+        comm::SecondRecordingVideoSettled();
+        const double kp = i;
+        comm::UpdateKpState([kp](comm::KpState& k) { k.kp = kp; });
+        comm::WriteKpLine(kp);
+        // At least one line of the worker falls into every recording.
+        for (const int seen = offered.load(); offered.load() == seen;) std::this_thread::yield();
+        (void)comm::GetRecordingState();
+        if (i % 2 == 0)
+            comm::StopSecondRecording();
+        else
+            EXPECT_EQ(comm::StartSecondRecording(), comm::StartResult::Stopped);
+    }
+    stop = true;
+    worker.join();
+    bridge_.RunPosted();
+    EXPECT_FALSE(comm::IsRecording());
+
+    const std::regex data(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, \d+,  12\.3,  4\.5)");
+    const std::regex mark(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, [ \-\d]{3}\d\.\d{3})");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.File("data"))) {
+        const std::string path = e.path().string();
+        const std::vector<std::string> lines = Lines(path);
+        ++files;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (path.ends_with(".KP") && i == 0) continue;  // the header
+            EXPECT_TRUE(std::regex_match(lines[i], path.ends_with(".KP") ? mark : data)) << path << ": " << lines[i];
+        }
+    }
+    EXPECT_EQ(files, 2 * 150);
+    EXPECT_GT(offered.load(), 150);
+}
+
+}  // namespace
