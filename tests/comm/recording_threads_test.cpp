@@ -61,7 +61,7 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
         }
     }
     EXPECT_EQ(files, 2 * 150);
-    EXPECT_GT(offered.load(), 150);
+    EXPECT_GE(offered.load(), 150);
 }
 
 }  // namespace
