@@ -5,7 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 #include "tests/comm/recordingtest.h"
@@ -14,6 +14,26 @@ namespace {
 
 using recordingtest::Line;
 using recordingtest::Stamp;
+
+bool Digits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "yyyy/mm/dd hh:mm:ss" and the rest of a whole line: the worker's record, or a KP mark.
+bool IsStamp(std::string_view l) {
+    return l.size() >= 19 && Digits(l.substr(0, 4)) && l[4] == '/' && Digits(l.substr(5, 2)) && l[7] == '/' &&
+           Digits(l.substr(8, 2)) && l[10] == ' ' && Digits(l.substr(11, 2)) && l[13] == ':' &&
+           Digits(l.substr(14, 2)) && l[16] == ':' && Digits(l.substr(17, 2));
+}
+bool IsRecordLine(std::string_view l) {
+    constexpr std::string_view tail = ",  12.3,  4.5";
+    return IsStamp(l) && l.substr(19, 2) == ", " && l.ends_with(tail) &&
+           Digits(l.substr(21, l.size() - 21 - tail.size()));
+}
+bool IsMarkLine(std::string_view l) {
+    return l.size() == 29 && IsStamp(l) && l.substr(19, 2) == ", " && l[25] == '.' && Digits(l.substr(26, 3)) &&
+           Digits(std::string(l.substr(21, 4)).erase(0, std::string(l.substr(21, 4)).find_first_not_of(" -")));
+}
 
 class RecordingThreadsTest : public recordingtest::RecordingFixture {};
 
@@ -48,8 +68,6 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
     bridge_.RunPosted();
     EXPECT_FALSE(comm::IsRecording());
 
-    const std::regex data(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, \d+,  12\.3,  4\.5)");
-    const std::regex mark(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, [ \-\d]{3}\d\.\d{3})");
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_.File("data"))) {
         const std::string path = e.path().string();
@@ -57,7 +75,7 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
         ++files;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (path.ends_with(".KP") && i == 0) continue;  // the header
-            EXPECT_TRUE(std::regex_match(lines[i], path.ends_with(".KP") ? mark : data)) << path << ": " << lines[i];
+            EXPECT_TRUE(path.ends_with(".KP") ? IsMarkLine(lines[i]) : IsRecordLine(lines[i])) << path << ": " << lines[i];
         }
     }
     EXPECT_EQ(files, 2 * 150);
