@@ -10,6 +10,8 @@
 #include "review/rename.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
+#include "store/datafile.h"
+#include "store/recordtable.h"
 #include "tests/review/renametest.h"
 
 namespace {
@@ -69,6 +71,23 @@ TEST_F(RenameTest, TheRunningRecordingIsRefused) {
     comm::StopSecondRecording();
     EXPECT_EQ(review::RenameDataFileSet(Path("261219100000.DAT"), "b"), 3);  // no video without a camera
     EXPECT_EQ(ui_.TakeMessages(), Names{"ファイル名の変更ができません。:b.wmv"});
+}
+
+TEST_F(RenameTest, TheLoadedFileKeepsItsPathAndRecords) {
+    std::string text;
+    for (int s = 0; s < 3; ++s) {
+        text += "2026/12/19 10:00:0" + std::to_string(s) + ",123, 4.5, 12.3, 10.1,  6.5, 65, 2,1.25, +1500,303, 4.0,45";
+        for (int c = 12; c < 28; ++c) text += ",  +" + std::to_string(100 + c);
+        text += "\r\n";
+    }
+    testsupport::WriteFileBytes(Path("a.DAT"), text);
+    Make({"a.KP", "a.wmv"});
+    ASSERT_EQ(store::LoadDataFile(Path("a.DAT"), 1), 0);
+    ASSERT_EQ(store::RecordCount(), 3);
+    EXPECT_EQ(review::RenameDataFileSet(Path("a.DAT"), "b"), 0);
+    EXPECT_EQ(Files(), (Names{"b.DAT", "b.KP", "b.wmv"}));
+    EXPECT_EQ(store::CurrentDataFilePath(), Path("a.DAT"));
+    EXPECT_EQ(store::RecordCount(), 3);
 }
 
 TEST_F(RenameTest, PathParts) {
