@@ -83,6 +83,7 @@ void WireAreas() {
     WireMonitor();
     WireSiteSettings();
     WireTerminal();
+    WireRecording();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

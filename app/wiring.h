@@ -27,5 +27,8 @@ void InstallPasswordStore();
 int SetAdminCodeFromInput();
 // The terminal's maintenance and collection commands, and the fan-off hook of the disconnect.
 void WireTerminal();
+// The per-second recording: its writer, its shell hooks and the commands F5 to F8 and the
+// rename of a data file.
+void WireRecording();
 
 }  // namespace app

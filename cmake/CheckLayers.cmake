@@ -12,7 +12,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(folders platform common settings store comm)
+set(folders platform common settings store comm review)
 set(widget_name_regex "^(C[A-Za-z0-9]*Dlg[A-Za-z0-9]*|C[A-Za-z0-9]*Sel|C[A-Za-z0-9]*Pg[A-Za-z0-9]*|C[A-Za-z0-9]*Set|[A-Za-z0-9_]*_ui|[A-Za-z0-9_]*_qt)\\.(h|cpp)$")
 
 function(is_widget_file path out)

@@ -4,6 +4,7 @@
 #include "comm/link.h"
 #include "comm/recordapply.h"
 #include "comm/terminal.h"
+#include "comm/recording.h"
 
 namespace comm {
 
@@ -12,6 +13,7 @@ void ResetCommState() {
     ResetTerminalState();
     ResetLink();
     ResetRecordApply();
+    ResetRecording();
     ResetDerivedState();
 }
 

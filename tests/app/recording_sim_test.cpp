@@ -1,0 +1,130 @@
+// A recording against the terminal and GPS receiver simulators with the program's frame and
+// its tick: F1, F5 with the KP 12.5, F7 with 20, F6. The data file holds one line a second,
+// the marker file its header and three marks.
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "app/CMainFrame.h"
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/profile.h"
+#include "app/wiring.h"
+#include "comm/link.h"
+#include "comm/recording.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/ui_qt.h"
+#include "settings/sitefile.h"
+#include "settings/siterecord.h"
+#include "tests/app/apptest.h"
+#include "tools/terminal-sim/terminalsim.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+class RecordingSimTest : public apptest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // The terminal's seconds are the frame's: real time.
+        platform::SetClock(&realClock);
+        ASSERT_TRUE(term.OpenPty());
+        ASSERT_TRUE(term.Start());
+        ASSERT_TRUE(gps.OpenPty());
+        ASSERT_TRUE(gps.Start());
+        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
+                          app::kProfileApplication);
+        profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term.Path()));
+        profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
+        profile.sync();
+
+        app::WireAreas();
+        comm::LinkHooks hooks;
+        hooks.config = [] {
+            comm::LinkConfig c;
+            c.connectionType = 3;
+            c.loggerPort = 0;
+            c.gpsPort = 1;
+            return c;
+        };
+        comm::SetLinkHooks(hooks);
+        // The connecting dialog runs for real; the KP dialog gets the text of the test.
+        ui->modalHandler = [this](QDialog& d) {
+            if (d.windowTitle() != QStringLiteral("KPの設定")) return d.exec();
+            platform::FindControlAs<QLineEdit>(&d, 1118)->setText(kpText);
+            d.accept();
+            return d.result();
+        };
+        frame = std::make_unique<app::CMainFrame>();
+        ASSERT_EQ(frame->Create(), 0);
+        frame->show();
+        ProcessEvents();
+        // The site the view's creation loaded (defaults: no file), saving every second.
+        ::mkdir(dir.File("data").c_str(), 0755);
+        settings::SiteRecord rec = settings::CurrentSite()->record;
+        rec.settings.saveInterval = 1;
+        rec.settings.dataDir = "data";
+        settings::PublishSite(rec, settings::BuildElementRoles(rec));
+    }
+    void TearDown() override {
+        frame.reset();
+        comm::ResetLink();
+        ShellTest::TearDown();
+    }
+
+    static void RunEventsFor(std::chrono::milliseconds d) {
+        const Steady::time_point end = Steady::now() + d;
+        while (Steady::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    platform::ScaledClock realClock{1.0};
+    sim::TerminalSim term;
+    sim::GpsSim gps;
+    std::unique_ptr<app::CMainFrame> frame;
+    QString kpText;
+};
+
+TEST_F(RecordingSimTest, ConnectRecordMarkStop) {
+    ASSERT_TRUE(app::Commands().Run(app::kCmdConnect));
+    ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+    kpText = QStringLiteral("12.5");
+    ASSERT_TRUE(app::Commands().Run(app::kCmdStartRecording));
+    ASSERT_TRUE(comm::IsRecording());
+    const comm::RecordingState st = comm::GetRecordingState();
+    RunEventsFor(std::chrono::milliseconds(3500));
+    kpText = QStringLiteral("20");
+    ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
+    RunEventsFor(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(app::Commands().Run(app::kCmdStopRecording));
+    EXPECT_FALSE(comm::IsRecording());
+    ASSERT_TRUE(app::Commands().Run(app::kCmdDisconnect));
+
+    std::vector<std::string> data, marks;
+    ASSERT_TRUE(platform::ReadTextLines(st.dataPath, data));
+    ASSERT_TRUE(platform::ReadTextLines(st.kpPath, marks));
+    ASSERT_GE(data.size(), 3u);
+    // One line a second, each a whole record of the terminal.
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        EXPECT_EQ(data[i].size(), 189u) << data[i];
+        if (i > 0) {
+            EXPECT_EQ(std::atoi(data[i].substr(17, 2).c_str()), (std::atoi(data[i - 1].substr(17, 2).c_str()) + 1) % 60);
+        }
+    }
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks[0], platform::Utf8ToCp932("視程　OFFSET[mV] = ") + "       0");
+    EXPECT_EQ(marks[1].substr(0, 19), data.front().substr(0, 19));  // the first line's mark
+    EXPECT_EQ(marks[1].substr(19, 10), ",   12.500");
+    EXPECT_EQ(marks[2].substr(19), ",   20.000");
+    EXPECT_EQ(marks[3].substr(0, 19), data.back().substr(0, 19));  // the closing mark
+}
+
+}  // namespace
