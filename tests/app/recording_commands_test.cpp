@@ -15,6 +15,7 @@
 #include "app/shellhooks.h"
 #include "app/wiring.h"
 #include "comm/derived.h"
+#include "comm/link.h"
 #include "comm/recordapply.h"
 #include "comm/recording.h"
 #include "common/datetime.h"
@@ -44,6 +45,9 @@ protected:
         rec.settings.dataDir = "data";
         settings::PublishSite(rec, settings::BuildElementRoles(rec));
         common::SetCurrentTime({2026, 12, 19, 10, 0, 0});
+        // F5 and F8 are offered only on a standing, idle link; the link itself is not needed.
+        ASSERT_TRUE(comm::MoveLinkStatus(comm::LinkStatus::Disconnected, comm::LinkStatus::Connected));
+        comm::Link().pollIdle = 1;
         app::WireAreas();
         app::ShellHooks& h = app::EditHooks();
         h.stopCameraPreview = [this] { steps.push_back("preview off"); };
