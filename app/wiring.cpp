@@ -90,6 +90,7 @@ void WireMonitor() {
 
 void WireAreas() {
     WireMonitor();
+    WireCamera();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
