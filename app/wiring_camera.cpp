@@ -1,6 +1,7 @@
 // The camera's part of the wiring: its commands (camcorder record state, playback and its
 // transport, still pictures), the frame's hooks for the video window and the playback position,
 // the still-picture request of the view's timer and the still's print pass.
+#include <QApplication>
 #include <QSettings>
 #include <cstdio>
 
@@ -36,9 +37,13 @@ constexpr const char* kNoDataFile =
     "データファイルが選択されていません！！\r\n\r\n気象データを同時に表示する場合、記録時のデータファイルを、\r\n"
     "選択してください。\r\n";
 
+// The program's frame (a frame made without the application object, in tests, is found among
+// the windows).
 CMainFrame* Frame() {
-    CZelApp* a = CZelApp::Instance();
-    return a ? a->frame() : nullptr;
+    if (CZelApp* a = CZelApp::Instance(); a && a->frame()) return a->frame();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<CMainFrame*>(w)) return f;
+    return nullptr;
 }
 
 void OwnByFrame() { camera::Camera().ownerWindow = Frame(); }

@@ -68,15 +68,15 @@ std::uint32_t GrabStillPicture() {
         media::State st = media::State::Null;
         return p->GetState(&st, 0) != media::kFalse;
     }, platform::Millis(kRunWaitMs));
-    for (int i = 0; i < 100; ++i) {
-        if (forms.progressStep) forms.progressStep("画像処理中", i);
-        platform::Pause(platform::Millis(1));
-    }
-    // The picture of the moment after the paused one: one that arrived since the run began.
+    // The picture is the first one that arrives after the run began, the moment just after the
+    // paused one; the video pauses at once, before the window counts its hundred steps (a
+    // window that repaints at each step would let the video run on for a second).
     platform::WaitFor([&] { return p->SampleCount("Grabber") > before; }, platform::Millis(kFrameWaitMs));
     media::Frame frame;
     const bool got = p->SampleCount("Grabber") > before && p->LastSample("Grabber", &frame);
     p->SetState(media::State::Paused, 0);
+    for (int i = 0; i < 100; ++i)
+        if (forms.progressStep) forms.progressStep("画像処理中", i);
     // The previous still goes; without a frame the new one holds no picture.
     s.stillBits.assign(static_cast<std::size_t>(s.imageSize), 0);
     s.stillWidth = s.videoWidth;

@@ -169,6 +169,9 @@ TEST_F(StillTest, SavedBitmapIsTheGrabbedFrameBottomUpWithItsValueFile) {
     camera::SetPlayState(camera::ED_MODE_FREEZE);
     ASSERT_TRUE(camera::SetPlaybackPosition(5.0));
     camera::UpdatePlaybackPosition();
+    const double before = camera::PlaybackPosition();
+    EXPECT_EQ(camera::GrabStillPicture(), camera::S_OK);
+    EXPECT_NEAR(camera::PlaybackPosition(), before, 0.4);
     camera::SaveStillPicture();
     EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphPaused);
     EXPECT_EQ(camera::PlayMarker(), camera::ED_MODE_FREEZE);
