@@ -12,6 +12,7 @@
 #include "common/errorlog.h"
 #include "platform/ui.h"
 #include "settings/syssettings.h"
+#include "tests/support/fakes.h"
 
 namespace cameratest {
 
@@ -41,16 +42,7 @@ void RunFor(double seconds) {
     platform::WaitFor([&] { return t.elapsed() >= ms; }, platform::Millis(ms + 60000));
 }
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* f = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        ::pclose(f);
-    }
-    return out;
-}
+std::string RunCommand(const std::string& command) { return testsupport::RunCommand(command); }
 
 std::string Quoted(const std::string& path) {
     std::string q = "'";
