@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "camera/camerastate.h"
@@ -75,10 +76,14 @@ public:
 
     WindowRect OwnerClientRect() const override {
         if (!owner_) return {};
-        // The frame's client area starts below its menu.
+        // The picture sits just below the frame's top bars, which the 52 pixels of its place
+        // stand for: the client area is taken to start 52 pixels above the central widget
+        // (and never above the menu).
         int top = 0;
-        if (auto* mw = qobject_cast<QMainWindow*>(owner_.data()); mw && mw->menuWidget())
-            top = mw->menuWidget()->isVisible() ? mw->menuWidget()->height() : 0;
+        if (auto* mw = qobject_cast<QMainWindow*>(owner_.data())) {
+            if (mw->menuWidget() && mw->menuWidget()->isVisible()) top = mw->menuWidget()->height();
+            if (QWidget* c = mw->centralWidget()) top = std::max(top, c->y() - 52);
+        }
         return {0, top, owner_->width(), owner_->height() - top};
     }
 

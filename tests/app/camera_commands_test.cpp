@@ -68,7 +68,8 @@ protected:
         Shell(std::string("import -window root ") + out + "/" + name + ".png");
     }
     QWidget* VideoWindow() const { return frame->findChild<QWidget*>(QStringLiteral("videoWindow")); }
-    int MenuHeight() const { return frame->menuWidget() ? frame->menuWidget()->height() : 0; }
+    // The picture's top: just below the bars, where the view starts.
+    int Top() const { return frame->view()->geometry().top(); }
 
     std::unique_ptr<app::CMainFrame> frame;
 };
@@ -80,7 +81,7 @@ TEST_F(CameraCommandsTest, PreviewShowsOverTheCameraViewAndGoesWithTheDisplay) {
     QWidget* video = VideoWindow();
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(video->isVisible());
-    EXPECT_EQ(video->geometry(), QRect(2, MenuHeight() + 52, 1016, 572));
+    EXPECT_EQ(video->geometry(), QRect(2, Top(), 1016, 572));
     Screenshot("camera-view");
     ASSERT_TRUE(app::Commands().Run(app::kCmdShowMonitor));
     EXPECT_FALSE(video->isVisible());
@@ -110,7 +111,7 @@ TEST_F(CameraCommandsTest, PlaybackStillSavedUnderItsDatedNameAndPrintedWithItsL
     EXPECT_EQ(frame->loadedToolBar(), 130);
     QWidget* video = VideoWindow();
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->geometry(), QRect(129, MenuHeight() + 52, 762, 572));
+    EXPECT_EQ(video->geometry(), QRect(129, Top(), 762, 572));
     RunEventsFor(1200);
     Screenshot("playback");
 
@@ -150,6 +151,17 @@ TEST_F(CameraCommandsTest, PlaybackStillSavedUnderItsDatedNameAndPrintedWithItsL
     ASSERT_TRUE(app::Commands().Run(app::kCmdDvPlay));
     EXPECT_EQ(common::Display().drawJob.load(), common::kModePlayback);
     EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphPaused);
+    if (std::getenv("SORVIK_SCREENSHOT_DIR")) {
+        // The print preview of the still (the view's timer opens it after the printer set-up).
+        ui->modalHandler = [this](QDialog& d) {
+            if (!d.inherits("QPrintPreviewDialog")) return 1;
+            d.show();
+            Screenshot("still-print-preview");
+            return 0;
+        };
+        ASSERT_TRUE(app::Commands().Run(app::kCmdPrintStillPicture));
+        frame->view()->DoPrintPreview();
+    }
     ui->TakeMessages();
 }
 

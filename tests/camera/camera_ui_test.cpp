@@ -31,7 +31,7 @@ TEST_F(VideoWindowTest, PreviewShowsInAChildOfTheFrameBelowItsMenu) {
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(video->isVisible());
     const int menu = frame.menuWidget()->height();
-    EXPECT_EQ(video->geometry(), QRect(129, menu + 52, 762, 572));
+    EXPECT_EQ(video->geometry(), QRect(129, menu + 52, 762, 572));  // no central widget: the menu's foot
     cameratest::RunFor(0.5);
     platform::media::Frame f;
     EXPECT_TRUE(camera::PullVideoFrame(&f) || f.width == 0);  // the window may have taken the newest
