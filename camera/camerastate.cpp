@@ -87,6 +87,7 @@ void ResetCameraState() {
     s.videoWidth = s.videoHeight = s.imageSize = 0;
     s.stillBits.clear();
     s.stillWidth = s.stillHeight = 0;
+    s.stillTime = -1;
     s.positionPercent.store(0);
     s.recordingPath.clear();
     s.busErrorShown = false;

@@ -96,6 +96,7 @@ struct CameraState {
     std::vector<std::uint8_t> stillBits;
     int stillWidth = 0;
     int stillHeight = 0;
+    double stillTime = -1;  // the still's time in the video, seconds (-1 unknown)
     std::atomic<short> positionPercent{0};
     // The file the recording graph writes (set before StartCameraRecording).
     std::string recordingPath;

@@ -81,6 +81,7 @@ std::uint32_t GrabStillPicture() {
     s.stillBits.assign(static_cast<std::size_t>(s.imageSize), 0);
     s.stillWidth = s.videoWidth;
     s.stillHeight = s.videoHeight;
+    s.stillTime = -1;
     if (!got) {
         if (forms.closeProgress) forms.closeProgress();
         common::WriteErrorLog("still picture: no frame from the playback");
@@ -90,6 +91,7 @@ std::uint32_t GrabStillPicture() {
     s.videoHeight = s.stillHeight = frame.height;
     s.imageSize = static_cast<int>(frame.data.size());
     s.stillBits = BottomUpRows(frame.data, frame.stride, frame.height);
+    s.stillTime = frame.time;
     if (forms.closeProgress) forms.closeProgress();
     return S_OK;
 }

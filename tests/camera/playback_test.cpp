@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "camera/camerastate.h"
@@ -172,6 +174,21 @@ TEST_F(StillTest, SavedBitmapIsTheGrabbedFrameBottomUpWithItsValueFile) {
     const double before = camera::PlaybackPosition();
     EXPECT_EQ(camera::GrabStillPicture(), camera::S_OK);
     EXPECT_NEAR(camera::PlaybackPosition(), before, 0.4);
+    // The still is the picture a standard decoder gives for its time.
+    const camera::CameraState& cs = camera::Camera();
+    ASSERT_GE(cs.stillTime, before - 0.05);
+    char ss[32];
+    std::snprintf(ss, sizeof ss, "%.3f", cs.stillTime);
+    const std::string ref = cameratest::RunCommand(std::string("ffmpeg -v error -ss ") + ss + " -i " +
+                                                   cameratest::Quoted(FixtureVideo()) +
+                                                   " -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
+    ASSERT_EQ(ref.size(), 921600u);
+    double diff = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 1920; ++x)
+            diff += std::abs(static_cast<int>(cs.stillBits[static_cast<std::size_t>((479 - y) * 1920 + x)]) -
+                             static_cast<int>(static_cast<unsigned char>(ref[static_cast<std::size_t>(y * 1920 + x)])));
+    EXPECT_LT(diff / 921600.0, 2.0);
     camera::SaveStillPicture();
     EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphPaused);
     EXPECT_EQ(camera::PlayMarker(), camera::ED_MODE_FREEZE);
