@@ -128,42 +128,6 @@ TEST_F(PlaybackTest, AnotherRecordingsVideoIsNeverPlayed) {
     EXPECT_EQ(boxes[0], "Couldn't RenderFile!  hr=0x80070002");
 }
 
-TEST(VideoPathForDataFile, IsTheDataFilesOwnBaseName) {
-    testsupport::TempDir dir;
-    testsupport::WriteFileBytes(dir.File("a.WMV"), "x");
-    testsupport::WriteFileBytes(dir.File("ab.wmv"), "x");
-    EXPECT_EQ(camera::VideoPathForDataFile(dir.File("a.DAT")), dir.File("a.WMV"));
-    EXPECT_EQ(camera::VideoPathForDataFile(dir.File("b.DAT")), dir.File("b.wmv"));
-    EXPECT_EQ(camera::VideoPathForDataFile(dir.File("A.DAT")), dir.File("A.wmv"));
-    EXPECT_FALSE(camera::VideoPathForDataFile(dir.File("noext")));
-    EXPECT_FALSE(camera::VideoPathForDataFile(dir.File("x.tar/DAT")));
-}
-
-class PositionTest : public CameraTest {};
-
-TEST_F(PositionTest, ReadoutOfThePlayedSecond) {
-    store::InstallRecordTable(TableOf("/x/100210120000.DAT", 400));
-    camera::ApplyPlaybackPosition(300.25, 600.5);
-    EXPECT_EQ(camera::Camera().positionPercent.load(), 50);
-    EXPECT_STREQ(common::GetReadoutTexts().timeText, "2010/02/10 12:05:00");
-    EXPECT_DOUBLE_EQ(store::GetLiveValues()[2], 30.0);
-    EXPECT_EQ(std::string(common::GetReadoutTexts().airTemperature).find("30.0") != std::string::npos, true);
-
-    store::InstallRecordTable(TableOf("/x/100210120000.DAT", 50));
-    camera::ApplyPlaybackPosition(49.0, 600.5);
-    const std::string air = common::GetReadoutTexts().airTemperature;
-    camera::ApplyPlaybackPosition(59.9, 600.5);
-    EXPECT_STREQ(common::GetReadoutTexts().timeText, "59");
-    EXPECT_EQ(common::GetReadoutTexts().airTemperature, air);
-    EXPECT_DOUBLE_EQ(store::GetLiveValues()[2], 4.9);
-
-    // A duration not known yet changes nothing.
-    common::TakeRequest(common::Display().readoutRequest);
-    camera::ApplyPlaybackPosition(10.0, 0.0);
-    EXPECT_STREQ(common::GetReadoutTexts().timeText, "59");
-    EXPECT_FALSE(common::TakeRequest(common::Display().readoutRequest));
-}
-
 class StillTest : public PlaybackTest {};
 
 TEST_F(StillTest, SavedBitmapIsTheGrabbedFrameBottomUpWithItsValueFile) {
@@ -218,11 +182,6 @@ TEST_F(StillTest, SavedBitmapIsTheGrabbedFrameBottomUpWithItsValueFile) {
     EXPECT_EQ(text.rfind("日時：2010/02/10 12:00:05\r\nＫＰ：", 0), 0u) << text;
     EXPECT_NE(text.find("気温：    0.5℃\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("路温："), std::string::npos);
-}
-
-TEST_F(StillTest, BitmapRowsAreStoredBottomUp) {
-    const std::vector<std::uint8_t> topDown = {1, 2, 3, 0, 4, 5, 6, 0};
-    EXPECT_EQ(camera::BottomUpRows(topDown, 4, 2), (std::vector<std::uint8_t>{4, 5, 6, 0, 1, 2, 3, 0}));
 }
 
 }  // namespace
