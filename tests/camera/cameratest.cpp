@@ -73,6 +73,19 @@ std::map<std::string, std::string> Probe(const std::string& path) {
     return out;
 }
 
+store::RecordTable TableOf(const std::string& path, int records) {
+    store::RecordTable t;
+    t.path = path;
+    for (int i = 0; i < records; ++i) {
+        store::DataRecord r;
+        r.time = {2010, 2, 10, 12, static_cast<std::int16_t>(i / 60), static_cast<std::int16_t>(i % 60)};
+        r.values.fill(store::kMissing);
+        r.values[2] = i / 10.0;
+        t.records.push_back(r);
+    }
+    return t;
+}
+
 bool RecordVideo(const std::string& path, double seconds) {
     camera::SetRecordingVideoPath(path);
     camera::StartCameraRecording();

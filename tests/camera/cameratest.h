@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "store/recordtable.h"
 #include "tests/support/isolation.h"
 
 namespace cameratest {
@@ -27,6 +28,10 @@ std::map<std::string, std::string> Probe(const std::string& path);
 std::string RunCommand(const std::string& command);
 // The shell form of a path.
 std::string Quoted(const std::string& path);
+
+// A data file's table of that many records, one a second from 2010/02/10 12:00:00, the air
+// temperature (channel 2) the record's number / 10, the rest missing.
+store::RecordTable TableOf(const std::string& path, int records);
 
 // Records `seconds` of the test picture into path with the recording graph.
 bool RecordVideo(const std::string& path, double seconds);
