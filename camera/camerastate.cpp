@@ -56,6 +56,21 @@ std::shared_ptr<platform::media::Pipeline> CurrentGraph() { return g_graph.Get()
 
 void SetCurrentGraph(std::shared_ptr<platform::media::Pipeline> graph) { g_graph.Set(std::move(graph)); }
 
+void StoreGraphState(const std::shared_ptr<platform::media::Pipeline>& graph, int state) {
+    g_graph.With([&](std::shared_ptr<platform::media::Pipeline>& current) {
+        if (current && current == graph) State().graphState.store(state);
+    });
+}
+
+std::shared_ptr<platform::media::Pipeline> TakeCurrentGraph() {
+    return g_graph.With([&](std::shared_ptr<platform::media::Pipeline>& current) {
+        std::shared_ptr<platform::media::Pipeline> taken = std::move(current);
+        current.reset();
+        State().graphState.store(kGraphNone);
+        return taken;
+    });
+}
+
 bool PullVideoFrame(platform::media::Frame* frame) {
     const std::shared_ptr<platform::media::Pipeline> graph = CurrentGraph();
     const std::string sink = State().pictureSink;

@@ -111,6 +111,11 @@ CameraState& Camera();
 // the window take it: a reference of their own.
 std::shared_ptr<platform::media::Pipeline> CurrentGraph();
 void SetCurrentGraph(std::shared_ptr<platform::media::Pipeline> graph);
+// Records the graph state a transport call reached, only while that graph is still the current
+// one: a worker whose call ends after the tear-down leaves "no graph" as it is.
+void StoreGraphState(const std::shared_ptr<platform::media::Pipeline>& graph, int state);
+// Takes the graph away and sets "no graph" in one step; returns it for its end outside the lock.
+std::shared_ptr<platform::media::Pipeline> TakeCurrentGraph();
 
 // Profile entry Camera/Source: "auto" (the first video device, else the test picture),
 // "device" (a device or the no-camera message), "test" (the test picture and tone).

@@ -344,17 +344,15 @@ void ShowVideoWindow(bool show) {
 
 void TearDownGraph() {
     CameraState& s = Camera();
-    std::shared_ptr<Pipeline> p = CurrentGraph();
-    if (p) p->SetState(media::State::Paused, 0);
+    if (std::shared_ptr<Pipeline> p = CurrentGraph()) p->SetState(media::State::Paused, 0);
     if (s.videoWindow) {
         s.videoWindow->SetVisible(false);
         s.videoWindow->SetOwner(nullptr);
     }
     s.playMarker.store(0);
-    s.graphState.store(kGraphNone);
+    std::shared_ptr<Pipeline> p = TakeCurrentGraph();
     s.videoWindow.reset();
     s.pictureSink.clear();
-    SetCurrentGraph(nullptr);
     // The last reference ends the pipeline (to NULL) here or on the worker that still holds one.
     p.reset();
 }

@@ -77,14 +77,14 @@ std::uint32_t ApplyPlayCommand(int code) {
         case ED_MODE_RECORD: {
             if (state == kGraphRunning) return S_OK;
             const std::uint32_t r = ChangeState(*p, media::State::Playing);
-            if (r == S_OK) s.graphState.store(kGraphRunning);
+            if (r == S_OK) StoreGraphState(p, kGraphRunning);
             return r;
         }
         case ED_MODE_STOP: {
             if (state == kGraphStopped) return S_OK;
             const std::uint32_t r = ChangeState(*p, media::State::Paused);
             if (r == S_OK) {
-                s.graphState.store(kGraphStopped);
+                StoreGraphState(p, kGraphStopped);
                 SetPlaybackPosition(1.0);
             }
             return r;
@@ -92,7 +92,7 @@ std::uint32_t ApplyPlayCommand(int code) {
         case ED_MODE_FREEZE: {
             if (state == kGraphPaused) return S_OK;
             const std::uint32_t r = ChangeState(*p, media::State::Paused);
-            if (r == S_OK) s.graphState.store(kGraphPaused);
+            if (r == S_OK) StoreGraphState(p, kGraphPaused);
             return r;
         }
         case ED_MODE_STEP_FWD:

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 
 #include "camera/camerastate.h"
 #include "camera/graphs.h"
 #include "camera/mediaprofile.h"
 #include "camera/playback.h"
+#include "platform/cp932.h"
+#include "platform/media.h"
 #include "tests/camera/cameratest.h"
+#include "tests/support/fakes.h"
 
 namespace {
 
@@ -20,7 +25,10 @@ double Num(const std::map<std::string, std::string>& m, const std::string& key) 
     return it == m.end() ? NAN : std::atof(it->second.c_str());
 }
 
-class RecordingTest : public CameraTest {};
+class RecordingTest : public CameraTest {
+public:
+    using CameraTest::dir_;
+};
 
 struct ResCase {
     int res;
@@ -53,5 +61,59 @@ TEST_P(RecordingPerResolution, WritesAPlayableWmvAtTheProfileSize) {
 INSTANTIATE_TEST_SUITE_P(Profiles, RecordingPerResolution,
                          ::testing::Values(ResCase{0, 640, 360}, ResCase{1, 800, 450}, ResCase{2, 640, 480},
                                            ResCase{3, 960, 720}, ResCase{7, 640, 480}));
+
+// A recording whose graph cannot be built shows the step's message, leaves no graph and the
+// marker at 0 (so the line writer writes nothing); the preview is not started again.
+TEST_F(RecordingTest, FailedBuildsLeaveNoGraphAndNoMarker) {
+    struct Case {
+        const char* what;
+        std::function<void(RecordingTest&)> arrange;
+        std::string path;
+        std::string message;
+    };
+    const std::string dir = dir_.path();
+    const Case cases[] = {
+        {"no profile", [](RecordingTest& t) { std::filesystem::remove(t.dir_.File("cbr640.prx")); }, dir + "/a.wmv",
+         "ConfigureFilterUsingProfileASF Writer を構成する。\r\n\r\nhr=0x80004005"},
+        {"no folder", [](RecordingTest&) {}, dir + "/missing/a.wmv",
+         "SetOutputFileNameThe device may already be in use.\r\n\r\nhr=0x80070002"},
+    };
+    for (const Case& c : cases) {
+        c.arrange(*this);
+        camera::SetRecordingVideoPath(c.path);
+        camera::StartCameraRecording();
+        EXPECT_EQ(camera::PlayMarker(), 0) << c.what;
+        EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphNone) << c.what;
+        EXPECT_FALSE(camera::CurrentGraph()) << c.what;
+        EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{c.message}) << c.what;
+        // The writer's first line finds no graph: nothing runs, the marker is stored only.
+        camera::SetPlayState(camera::ED_MODE_RECORD);
+        EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphNone) << c.what;
+        camera::StopCameraRecording();
+        EXPECT_EQ(camera::PlayMarker(), 0);
+    }
+}
+
+// "auto" without a camera takes the test picture; without a sound input the video has none and
+// the error log says so, without a box. "device" without a camera shows the camera message.
+TEST_F(RecordingTest, MissingDevices) {
+    if (platform::media::FirstDevice("Video/Source") || platform::media::FirstDevice("Audio/Source"))
+        GTEST_SKIP() << "this machine has capture devices";
+    camera::SetCameraSource(camera::CameraSource::Auto);
+    SetCameraRes(0);
+    const std::string path = dir_.File("auto.wmv");
+    ASSERT_TRUE(cameratest::RecordVideo(path, 2.0));
+    const auto p = Probe(path);
+    EXPECT_EQ(p.count("video.codec_name") ? p.at("video.codec_name") : "", "wmv2");
+    EXPECT_EQ(p.count("audio.codec_name"), 0u);
+    EXPECT_NE(testsupport::ReadFileBytes(dir_.File("ERR.LOG")).find(platform::Utf8ToCp932("音声入力なし")), std::string::npos);
+
+    camera::SetCameraSource(camera::CameraSource::Device);
+    camera::StartCameraPreview();
+    EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphNone);
+    const auto boxes = ui_.TakeMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("デジタルカメラが検出されません！！", 0), 0u);
+}
 
 }  // namespace
