@@ -106,6 +106,7 @@ void ResetCameraState() {
     s.positionPercent.store(0);
     s.recordingPath.clear();
     s.busErrorShown = false;
+    s.atEnd = false;
     s.ending = false;
     g_forms.Set({});
     g_source.store(CameraSource::Auto);

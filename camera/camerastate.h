@@ -103,6 +103,9 @@ struct CameraState {
     // A failure of the running graph is told once; while a recording ends its own wait reads
     // the graph's messages.
     bool busErrorShown = false;
+    // The playback stands at the video's end (played to it, or moved there): its position is
+    // the duration and the picture the last one.
+    bool atEnd = false;
     bool ending = false;
 };
 

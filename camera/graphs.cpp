@@ -362,6 +362,7 @@ void PollGraph() {
     std::shared_ptr<Pipeline> p = CurrentGraph();
     if (!p || s.ending) return;
     const media::BusNews news = p->PollBus();
+    if (news.eos && s.playbackActive.load() == 1) s.atEnd = true;
     if (!news.error || s.busErrorShown) return;
     s.busErrorShown = true;
     common::WriteErrorLog("camera graph: " + news.errorText);

@@ -55,14 +55,28 @@ int PlayMarker() { return Camera().playMarker.load(); }
 
 double PlaybackPosition() {
     std::shared_ptr<Pipeline> p = CurrentGraph();
-    double s = -1;
-    if (!p || !p->Position(&s)) return -1;
+    if (!p) return -1;
+    PollGraph();
+    double s = -1, duration = 0;
+    if (Camera().atEnd && p->Duration(&duration) && duration > 0) return duration;
+    if (!p->Position(&s)) return -1;
     return s;
 }
 
 bool SetPlaybackPosition(double seconds) {
     std::shared_ptr<Pipeline> p = CurrentGraph();
     if (!p) return false;
+    // The end itself holds no picture: the video goes to just before it, on its last picture,
+    // and counts as standing at the end.
+    double duration = 0, fps = 0;
+    int w = 0, h = 0;
+    CameraState& s = Camera();
+    if (!s.pictureSink.empty()) p->NegotiatedSize(s.pictureSink, &w, &h, &fps);
+    // Just before the last picture's start: a picture without a length that starts before the
+    // target is clipped away, and the end itself holds none.
+    const double beforeEnd = (fps > 0 ? 1.0 / fps : 0.04) + 0.001;
+    s.atEnd = p->Duration(&duration) && duration > beforeEnd && seconds >= duration - beforeEnd;
+    if (s.atEnd) seconds = duration - beforeEnd;
     if (p->Seek(seconds) != media::kOk) return false;
     return WaitSettled(*p, media::State::Null, false);
 }
@@ -253,8 +267,10 @@ void UpdatePlaybackPosition() {
     CameraState& s = Camera();
     if (s.playbackActive.load() != 1) return;
     std::shared_ptr<Pipeline> p = CurrentGraph();
-    double duration = 0, position = 0;
-    if (!p || !p->Duration(&duration) || !(duration > 0) || !p->Position(&position)) return;
+    double duration = 0;
+    if (!p || !p->Duration(&duration) || !(duration > 0)) return;
+    const double position = PlaybackPosition();
+    if (position < 0) return;
     ApplyPlaybackPosition(position, duration);
 }
 

@@ -402,7 +402,7 @@ std::uint64_t Pipeline::SampleCount(const std::string& appsink) const {
     return it == impl_->counts.end() ? 0 : it->second->load();
 }
 
-bool Pipeline::NegotiatedSize(const std::string& appsink, int* width, int* height) const {
+bool Pipeline::NegotiatedSize(const std::string& appsink, int* width, int* height, double* fps) const {
     GstElement* e = impl_->Find(appsink);
     if (!e) return false;
     GstPad* pad = gst_element_get_static_pad(e, "sink");
@@ -416,6 +416,8 @@ bool Pipeline::NegotiatedSize(const std::string& appsink, int* width, int* heigh
     if (ok) {
         *width = GST_VIDEO_INFO_WIDTH(&vi);
         *height = GST_VIDEO_INFO_HEIGHT(&vi);
+        if (fps)
+            *fps = GST_VIDEO_INFO_FPS_D(&vi) > 0 ? static_cast<double>(GST_VIDEO_INFO_FPS_N(&vi)) / GST_VIDEO_INFO_FPS_D(&vi) : 0;
     }
     gst_caps_unref(caps);
     return ok;

@@ -95,8 +95,9 @@ public:
     bool LastSample(const std::string& appsink, Frame* frame) const;
     // Samples the appsink received since it was made.
     std::uint64_t SampleCount(const std::string& appsink) const;
-    // Width and height of the caps negotiated on the appsink's sink pad.
-    bool NegotiatedSize(const std::string& appsink, int* width, int* height) const;
+    // Width and height of the caps negotiated on the appsink's sink pad, and their frame rate
+    // (0 when the caps give none).
+    bool NegotiatedSize(const std::string& appsink, int* width, int* height, double* fps = nullptr) const;
 
     // Whether the pipeline holds an element of that name.
     bool HasElement(const std::string& name) const;

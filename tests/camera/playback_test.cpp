@@ -108,6 +108,26 @@ TEST_F(PlaybackTest, TransportStepsAndStopsOnWholeSeconds) {
     EXPECT_STREQ(common::GetReadoutTexts().timeText, "2010/02/10 12:00:10");
 }
 
+TEST_F(PlaybackTest, TheEndKeepsTheLastPictureAtTheDuration) {
+    StartWith("100210120000.wmv");
+    camera::SetPlayState(camera::ED_MODE_FREEZE);
+    camera::SeekPlaybackPercent(100);
+    camera::UpdatePlaybackPosition();
+    EXPECT_EQ(camera::Camera().positionPercent.load(), 100);
+    EXPECT_NEAR(Pos(), 20.0, 0.05);
+    platform::media::Frame f;
+    EXPECT_TRUE(camera::PullVideoFrame(&f));
+    EXPECT_EQ(f.width, 640);
+    // Played to its end, the video stays on its last picture.
+    ASSERT_TRUE(camera::SetPlaybackPosition(19.0));
+    camera::SetPlayState(camera::ED_MODE_PLAY);
+    cameratest::RunFor(1.8);
+    camera::UpdatePlaybackPosition();
+    EXPECT_EQ(camera::Camera().positionPercent.load(), 100);
+    EXPECT_TRUE(camera::PullVideoFrame(&f));
+    EXPECT_STREQ(common::GetReadoutTexts().timeText, "20");
+}
+
 TEST_F(PlaybackTest, AnotherRecordingsVideoIsNeverPlayed) {
     StartWith("100210120001.wmv");
     EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphNone);
