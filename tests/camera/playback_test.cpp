@@ -188,6 +188,8 @@ TEST_F(StillTest, SavedBitmapIsTheGrabbedFrameBottomUpWithItsValueFile) {
 
     const std::string doc = testsupport::ReadFileBytes(dir_.File("StillCap.doc"));
     const std::string text = platform::Cp932ToUtf8(doc);
+    // A standard converter reads it the same.
+    EXPECT_EQ(cameratest::RunCommand("iconv -f CP932 -t UTF-8 " + cameratest::Quoted(dir_.File("StillCap.doc"))), text);
     EXPECT_EQ(text.rfind("日時：2010/02/10 12:00:05\r\nＫＰ：", 0), 0u) << text;
     EXPECT_NE(text.find("気温：    0.5℃\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("路温："), std::string::npos);
