@@ -84,6 +84,7 @@ void WireAreas() {
     WireSiteSettings();
     WireTerminal();
     WireRecording();
+    WireCamera();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

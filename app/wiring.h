@@ -3,6 +3,8 @@
 // steps, their commands enter the command table and their settings feed the shell's hooks.
 // Called once, before CZelApp::InitInstance.
 
+#include <string>
+
 namespace app {
 
 void WireAreas();
@@ -30,5 +32,13 @@ void WireTerminal();
 // The per-second recording: its writer, its shell hooks and the commands F5 to F8 and the
 // rename of a data file.
 void WireRecording();
+// The camera's: the preview and recording starts, the playback and still commands, the video
+// window and position hooks of the frame and the still's print pass.
+void WireCamera();
+// The view timer's still-picture step: keep the saved pair under its dated name, or preview the
+// still for printing.
+void ServePictureRequest();
+// "<data directory>_YYYYMMDD_hhmmss.bmp" of a record time text; empty when it is no date.
+std::string StillPictureName(const std::string& dataDirectory, const std::string& timeText);
 
 }  // namespace app

@@ -5,14 +5,14 @@
 # compile there. Qt's top include folder is on every path, though, so <QtWidgets/QDialog> would
 # compile, and a folder's own dialog headers are on the path as well: this check refuses both.
 # The logic of platform, settings, store and comm includes no QtGui header either; common may
-# (its drawing layer paints with QtGui).
+# (its drawing layer paints with QtGui), and camera (its still picture is drawn on the pass).
 #
 # Widget files (the folders' *_ui libraries, cmake/SorvikArea.cmake): C*Dlg*, C*Sel, C*Pg*, C*Set, *_ui, *_qt,
 # and platform's startup (fonts and dialog units).
 
 cmake_minimum_required(VERSION 3.25)
 
-set(folders platform common settings store comm review)
+set(folders platform common settings store comm review camera)
 set(widget_name_regex "^(C[A-Za-z0-9]*Dlg[A-Za-z0-9]*|C[A-Za-z0-9]*Sel|C[A-Za-z0-9]*Pg[A-Za-z0-9]*|C[A-Za-z0-9]*Set|[A-Za-z0-9_]*_ui|[A-Za-z0-9_]*_qt)\\.(h|cpp)$")
 
 function(is_widget_file path out)
@@ -58,7 +58,7 @@ foreach(folder IN LISTS folders)
         get_filename_component(leaf ${header} NAME)
         if(header MATCHES "^(QtWidgets|QtPrintSupport)/" OR (NOT header MATCHES "/" AND leaf IN_LIST widget_headers))
           list(APPEND faults "${rel}: ${line} (a widget header)")
-        elseif(NOT folder STREQUAL "common" AND
+        elseif(NOT folder MATCHES "^(common|camera)$" AND
                (header MATCHES "^QtGui/" OR (NOT header MATCHES "/" AND leaf IN_LIST gui_headers)))
           list(APPEND faults "${rel}: ${line} (a QtGui header)")
         endif()

@@ -1,5 +1,6 @@
 // The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "app/state.h"
+#include "camera/camerastate.h"
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
@@ -9,6 +10,7 @@
 
 void testsupport::ResetAreas() {
     app::ResetAppState();
+    camera::ResetCameraState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

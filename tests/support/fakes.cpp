@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "tests/support/fakes.h"
 
 #include <cstdlib>
@@ -117,6 +118,17 @@ const char* FileStepName(platform::FileStep step) {
     static const char* const kNames[] = {"Open", "Read",  "CreateTemp", "Write",     "Sync",
                                          "Link", "Close", "Rename",     "SyncFolder"};
     return kNames[static_cast<int>(step)];
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* f = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        ::pclose(f);
+    }
+    return out;
 }
 
 std::string ReadFileBytes(const std::string& path) {

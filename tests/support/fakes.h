@@ -85,6 +85,8 @@ const char* FileStepName(platform::FileStep step);
 // The bytes of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The standard output of a shell command (outside readers: ffprobe, pdftotext); stderr dropped.
+std::string RunCommand(const std::string& command);
 
 }  // namespace testsupport
 
