@@ -96,12 +96,6 @@ struct ShellHooks {
     // The still-picture request of the view's timer.
     std::function<void()> servePictureRequest;
 
-    // Recording and camera.
-    std::function<void()> startCameraPreview;     // filled by camera
-    std::function<void()> stopCameraPreview;      // filled by camera
-    std::function<void()> startCameraRecording;   // filled by camera; F5 calls it
-    std::function<void()> stopCameraRecording;    // filled by camera; F6 calls it
-
     // What the screen pass draws for a displayMode, the print pass for a drawJob, and the
     // partial paints for a drawRequest (graph cursor, rubber band), at DisplayState.mousePoint.
     std::map<int, Drawer> screenDrawers;

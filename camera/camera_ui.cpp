@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -110,16 +109,6 @@ private:
     bool visible_ = false;
 };
 
-QMessageBox::Icon BoxIcon(platform::MsgIcon icon) {
-    switch (icon) {
-        case platform::MsgIcon::Information: return QMessageBox::Information;
-        case platform::MsgIcon::Warning: return QMessageBox::Warning;
-        case platform::MsgIcon::Critical: return QMessageBox::Critical;
-        case platform::MsgIcon::Question: return QMessageBox::Question;
-        default: return QMessageBox::NoIcon;
-    }
-}
-
 // The progress window of a grab (one at a time, user-interface thread only).
 std::unique_ptr<common::CProgressDlg>& Progress() {
     static std::unique_ptr<common::CProgressDlg> dlg;
@@ -131,11 +120,6 @@ std::unique_ptr<common::CProgressDlg>& Progress() {
 void InstallWindowForms() {
     CameraForms f;
     f.makeVideoWindow = [] { return std::make_unique<QtVideoWindow>(); };
-    f.message = [](const std::string& title, const std::string& text, platform::MsgIcon icon) {
-        // Owned by no window, as the graph errors are.
-        QMessageBox box(BoxIcon(icon), QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
-        platform::Ui().RunModal(box);
-    };
     f.openProgress = [] {
         auto dlg = std::make_unique<common::CProgressDlg>();
         if (dlg->Create()) Progress() = std::move(dlg);

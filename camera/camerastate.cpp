@@ -42,8 +42,8 @@ CameraForms Forms() {
     CameraForms f = g_forms.Get();
     if (!f.makeVideoWindow) f.makeVideoWindow = [] { return std::make_unique<HeadlessVideoWindow>(); };
     if (!f.message)
-        f.message = [](const std::string&, const std::string& text, platform::MsgIcon icon) {
-            platform::Ui().ShowMessage(text, icon);
+        f.message = [](const std::string& title, const std::string& text, platform::MsgIcon icon) {
+            platform::Ui().ShowTitledMessage(title, text, icon);
         };
     return f;
 }

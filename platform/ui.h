@@ -32,6 +32,12 @@ public:
     virtual ~UiSeam() = default;
     // A box with an OK button; returns when the user closed it. Texts are UTF-8.
     virtual void ShowMessage(const std::string& text, MsgIcon icon) = 0;
+    // A box of its own caption, owned by no window (the camera graphs' errors). Where the seam
+    // has no such box it is an ordinary message.
+    virtual void ShowTitledMessage(const std::string& title, const std::string& text, MsgIcon icon) {
+        (void)title;
+        ShowMessage(text, icon);
+    }
     // OK/Cancel with the question icon: true for OK, false for Cancel or Esc.
     virtual bool AskOkCancel(const std::string& text) = 0;
     // Yes/No/Cancel (for confirmations that offer all three): 1 yes, 0 no, -1 cancel.

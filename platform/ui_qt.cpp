@@ -65,6 +65,12 @@ void QtUi::ShowMessage(const std::string& text, MsgIcon icon) {
     box.exec();
 }
 
+void QtUi::ShowTitledMessage(const std::string& title, const std::string& text, MsgIcon icon) {
+    QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
+    UseDialogButtons(box);
+    box.exec();
+}
+
 bool QtUi::AskOkCancel(const std::string& text) {
     QMessageBox box(QMessageBox::Question, Caption(), QString::fromStdString(text),
                     QMessageBox::Ok | QMessageBox::Cancel, DialogParent());

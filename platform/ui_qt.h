@@ -15,6 +15,7 @@ namespace platform {
 class QtUi final : public UiSeam {
 public:
     void ShowMessage(const std::string& text, MsgIcon icon) override;
+    void ShowTitledMessage(const std::string& title, const std::string& text, MsgIcon icon) override;
     bool AskOkCancel(const std::string& text) override;
     int AskYesNoCancel(const std::string& text) override;
     int RunModal(QDialog& dialog) override;

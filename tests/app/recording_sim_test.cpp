@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/CMainFrame.h"
@@ -17,6 +19,8 @@
 #include "app/commandtable.h"
 #include "app/profile.h"
 #include "app/wiring.h"
+#include "camera/camerastate.h"
+#include "camera/graphs.h"
 #include "comm/link.h"
 #include "comm/recording.h"
 #include "platform/cp932.h"
@@ -25,6 +29,7 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "tests/app/apptest.h"
+#include "tests/support/fakes.h"
 #include "tools/terminal-sim/terminalsim.h"
 
 namespace {
@@ -48,6 +53,10 @@ protected:
         profile.sync();
 
         app::WireAreas();
+        // The camera records the test picture with the program's media profiles.
+        for (const char* name : {"cbr640.prx", "cbr800.prx", "cbr640480.prx", "cbr960720.prx"})
+            std::filesystem::copy_file(std::string(SORVIK_RES_DIR) + "/" + name, dir.File(name));
+        camera::SetCameraSource(camera::CameraSource::Test);
         comm::LinkHooks hooks;
         hooks.config = [] {
             comm::LinkConfig c;
@@ -57,8 +66,13 @@ protected:
             return c;
         };
         comm::SetLinkHooks(hooks);
-        // The connecting dialog runs for real; the KP dialog gets the text of the test.
+        // The connecting dialog runs for real; the KP dialog gets the text of the test; a message
+        // box is kept for the test to see.
         ui->modalHandler = [this](QDialog& d) {
+            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                boxes.push_back(box->text().toStdString());
+                return static_cast<int>(QMessageBox::Ok);
+            }
             if (d.windowTitle() != QStringLiteral("KPの設定")) return d.exec();
             platform::FindControlAs<QLineEdit>(&d, 1118)->setText(kpText);
             d.accept();
@@ -76,6 +90,7 @@ protected:
         settings::PublishSite(rec, settings::BuildElementRoles(rec));
     }
     void TearDown() override {
+        camera::TearDownGraph();
         frame.reset();
         comm::ResetLink();
         ShellTest::TearDown();
@@ -91,6 +106,7 @@ protected:
     sim::GpsSim gps;
     std::unique_ptr<app::CMainFrame> frame;
     QString kpText;
+    std::vector<std::string> boxes;
 };
 
 TEST_F(RecordingSimTest, ConnectRecordMarkStop) {
@@ -125,6 +141,12 @@ TEST_F(RecordingSimTest, ConnectRecordMarkStop) {
     EXPECT_EQ(marks[1].substr(19, 10), ",   12.500");
     EXPECT_EQ(marks[2].substr(19), ",   20.000");
     EXPECT_EQ(marks[3].substr(0, 19), data.back().substr(0, 19));  // the closing mark
+
+    // The video beside the data file lasts as long as its lines.
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const std::string seconds = testsupport::RunCommand(
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + st.videoPath + "'");
+    EXPECT_NEAR(std::atof(seconds.c_str()), static_cast<double>(data.size()), 1.5) << st.videoPath;
 }
 
 }  // namespace
