@@ -1,5 +1,6 @@
 #include "comm/state.h"
 
+#include "comm/autocollect.h"
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
@@ -11,6 +12,7 @@ void ResetCommState() {
     ResetLink();
     ResetRecordApply();
     ResetDerivedState();
+    ResetAutoCollection();
 }
 
 }  // namespace comm
