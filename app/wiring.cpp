@@ -90,6 +90,7 @@ void WireMonitor() {
 
 void WireAreas() {
     WireMonitor();
+    WireAutoCollection();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

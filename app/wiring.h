@@ -9,5 +9,7 @@ void WireAreas();
 // The monitor's part of it: its creation steps, the alarm limits of every site load, the view's
 // drawing hooks and the page commands.
 void WireMonitor();
+// Automatic collection: its creation step, the start, stop and status commands, the tick hook.
+void WireAutoCollection();
 
 }  // namespace app

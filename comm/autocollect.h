@@ -125,6 +125,19 @@ void RecordCollectionResult(int r);
 // Empties entry index (0..49); false outside.
 bool ClearScheduleEntry(int index);
 
+// The manual collection of entry row (the dialog's "手動回収"): refused with a beep and a
+// message while the automatic mode is on or another site is connected; the kind asked (all or
+// day data) where the site's terminal offers both, else a confirmation; then the collection
+// over the standing link or by dialling the site. Nothing changes when refused or cancelled.
+void CollectEntryOnRequest(int row);
+// Collects entry nextEntry of kind nextKind over the standing link to its site and records the
+// result. Returns it.
+int CollectNow();
+// Collects entry nextEntry by making its site current, dialling it (up to three connects),
+// collecting and hanging up, and makes the former site current again. Records the result and
+// returns it; a site that cannot be loaded or is not dialled (continuous output) gives 5.
+int AutoCollectSite();
+
 // The frame's tick: automatic collection has no trigger of its own. Returns 0 at once.
 int RunTimerHook();
 

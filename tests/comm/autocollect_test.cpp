@@ -19,19 +19,9 @@ using comm::CollectionSchedule;
 using comm::CollectionState;
 using comm::ScheduleEntry;
 
-class AutoCollectTest : public testsupport::IsolatedTest {
+class AutoCollectTest : public autocollecttest::AutoCollectFixture {
 protected:
-    void SetUp() override {
-        IsolatedTest::SetUp();
-        common::SetProgramDir(dir_.path());
-        platform::SetClock(&clock_);
-        platform::InstallSound(&sound_);
-    }
-    std::string File(const char* name) const { return testsupport::ReadFileBytes(dir_.File(name)); }
     std::string ErrorLog() const { return platform::Cp932ToUtf8(File("ERR.LOG")); }
-
-    autocollecttest::SetWallClock clock_;
-    autocollecttest::RecordingSound sound_;
 };
 
 std::string I16(int v) {

@@ -3,14 +3,17 @@
 // runs scaled with the program's time, and a recorder of the beeps.
 
 #include <chrono>
+#include <string>
 #include <ctime>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "common/datetime.h"
+#include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
+#include "tests/support/isolation.h"
 
 namespace autocollecttest {
 
@@ -61,6 +64,23 @@ public:
 private:
     mutable std::mutex m_;
     std::vector<std::pair<int, int>> beeps_;
+};
+
+// Every area reset, the program directory in the test's folder, the set clock and the beep
+// recorder installed.
+class AutoCollectFixture : public testsupport::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        common::SetProgramDir(dir_.path());
+        platform::SetClock(&clock_);
+        platform::InstallSound(&sound_);
+        clock_.Set({2026, 12, 19, 10, 30, 0});
+    }
+    std::string File(const char* name) const { return testsupport::ReadFileBytes(dir_.File(name)); }
+
+    SetWallClock clock_;
+    RecordingSound sound_;
 };
 
 }  // namespace autocollecttest
