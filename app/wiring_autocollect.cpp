@@ -2,6 +2,8 @@
 // start and stop commands with their toolbars, the status window, the tick hook, and the beep's
 // tone player.
 
+#include <QApplication>
+
 #include "app/CMainFrame.h"
 #include "app/CZelApp.h"
 #include "app/commandids.h"
@@ -16,9 +18,13 @@
 namespace app {
 namespace {
 
+// The program's frame (a frame built without the application object, as the shell's tests do,
+// is found among the windows).
 CMainFrame* Frame() {
-    CZelApp* a = CZelApp::Instance();
-    return a ? a->frame() : nullptr;
+    if (CZelApp* a = CZelApp::Instance(); a && a->frame()) return a->frame();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<CMainFrame*>(w)) return f;
+    return nullptr;
 }
 
 // The frame's start and stop: the saved mode and its toolbar (129 while on).
