@@ -37,6 +37,7 @@ std::string SiteListName(int site) {
 CAutDlg::CAutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("自動回収の地点選択"));
     setModal(false);
+    platform::UseDialogButtons(*this);
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
     QFontMetrics fm(font());
     auto dx = [&](int du) { return platform::DialogUnitsX(fm, du); };

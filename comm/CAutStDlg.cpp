@@ -76,11 +76,13 @@ CAutStDlg::CAutStDlg(QWidget* parent) : QDialog(parent) {
 
     auto* times = new QGroupBox(QStringLiteral("回収条件"), this);
     times->setGeometry(dx(7), dy(24), dx(222), dy(96));
-    const char* rowNames[] = {"条件1 (一括回収)", "条件2", "条件3 (毎時)"};
-    for (int r = 0; r < 3; ++r) label(QString::fromUtf8(rowNames[r]), 14, 38 + r * 26, 64);
+    // Time B brings what the chosen site's terminal offers (static 1070).
+    label(QStringLiteral("条件1  一括回収"), 14, 38, 64);
+    label(QStringLiteral("条件2"), 14, 64, 24);
+    label(QStringLiteral("条件3  毎時"), 14, 90, 64);
     kindLabel_ = new QLabel(this);
     platform::SetControlId(kindLabel_, 1070);
-    kindLabel_->setGeometry(dx(14), dy(74), dx(64), dy(10));
+    kindLabel_->setGeometry(dx(40), dy(64), dx(40), dy(10));
     for (int i = 0; i < kPairs; ++i) {
         // Time A and time B: hour and minute side by side; the hourly minute alone.
         const int row = i < 4 ? i / 2 : 2;
