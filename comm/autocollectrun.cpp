@@ -5,11 +5,19 @@
 #include "comm/autocollect.h"
 #include "comm/commport.h"
 #include "comm/link.h"
+#include "comm/monthmerge.h"
+#include "comm/recordapply.h"
+#include "comm/terminal.h"
+#include "common/datetime.h"
+#include "common/displaystate.h"
 #include "platform/ui.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
+#include "settings/syssettings.h"
+#include "store/dataline.h"
+#include "store/liverecord.h"
 
 namespace comm {
 namespace {
@@ -19,13 +27,36 @@ constexpr const char* kOtherSiteConnected = "すでにデータターミナル�
 
 ScheduleEntry& EntryOf(int row) { return Schedule().entries[static_cast<std::size_t>(row)]; }
 
-// Sends the command of kind on com in the site's dialect and receives what it brings: the
-// transfer result, then the merge's.
-int Transfer(std::int16_t kind, std::int16_t com, int site) {
-    (void)kind;
-    (void)com;
-    (void)site;
-    return kResultTransfer;  // PENDING: the terminal's transfer functions
+// Sends the command of kind on com in the dialect of the site record in memory and receives
+// what it brings: the transfer result. Kind 1 reads one line, every other kind a transfer.
+int Receive(std::int16_t kind, std::int16_t com) {
+    const TerminalDialect dialect = CurrentDialect();
+    const int days = settings::GetSystemSettings().collectDays;
+    if (kind == kKindLastData) {
+        SendStringCR(com, LastLineCommand(dialect));
+        return ReadLastLine();
+    }
+    // An old terminal with channels 13 to 28 has no day data: all data instead.
+    const bool all = kind == kKindAllData || settings::HasExtendedChannels(-32767) == -1;
+    if (all) {
+        SendStringCR(com, CollectAllCommand(dialect, days));
+        return ReceiveData(dialect == TerminalDialect::Current ? CollectAllHours(days) : 0);
+    }
+    SendStringCR(com, CollectDayCommand(dialect));
+    return ReceiveData(dialect == TerminalDialect::Current ? 24 : 0);
+}
+
+// The line the collection read becomes the live values of the site in memory (no trend
+// column, no per-second line: it is no poll).
+void MakeLineLive(const std::string& received) {
+    std::string line = received;
+    common::NormalizeMidnightTime(line);
+    const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
+    const store::ParsedRecord parsed = store::ParseRecord(line, store::DetectChannelCount(line), true, site->record);
+    if (!parsed.ok) return;
+    store::SetLiveValues(ApplyConversions(parsed.values, site->record));
+    settings::ZeroSmallSnowDepth();
+    if (common::StepToMonitorValues()) common::RaiseRequest(common::Display().redrawRequest);
 }
 
 // After a transfer that did not end with its "END" line the terminal may still be sending:
@@ -92,8 +123,11 @@ int CollectNow() {
     }
     const std::int16_t com = Link().terminalCom.load();
     FlushInput(com);
-    const int r = Transfer(AutoState().nextKind, com, -32767);
-    if (r != kResultOk) StopAndDrop(com);
+    int r = Receive(AutoState().nextKind, com);
+    if (r != kResultOk)
+        StopAndDrop(com);
+    else
+        r = StoreReceivedData();
     SendStringCR(com, "CONNECT");
     SleepSeconds(2);
     FlushInput(com);
@@ -140,10 +174,17 @@ int AutoCollectSite() {
     const std::int16_t com = Link().terminalCom.load();
     platform::Pause(platform::Millis(500));
     FlushInput(com);
-    r = Transfer(AutoState().nextKind, com, -32767);
+    const std::int16_t kind = AutoState().nextKind;
+    r = Receive(kind, com);
     if (r != kResultOk) StopAndDrop(com);
     HangUp();
     MoveLinkStatus(LinkStatus::Connecting, LinkStatus::Disconnected);
+    if (r == kResultOk) {
+        r = StoreReceivedData();
+        // The last line of the site that was current anyway is its present state. After all or
+        // day data the live values stay: the transfer's lines are hours old.
+        if (r == kResultOk && kind == kKindLastData && site == former) MakeLineLive(Link().pollLine.Get());
+    }
     RecordCollectionResult(r);
     RestoreSite(former);
     return r;

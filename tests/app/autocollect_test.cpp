@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTreeWidget>
 #include <chrono>
+#include <filesystem>
+#include <map>
 
 #include "app/CMainFrame.h"
 #include "app/commandids.h"
@@ -28,6 +30,8 @@
 #include "settings/sitelist.h"
 #include "settings/siterecord.h"
 #include "settings/syssettings.h"
+#include "store/liverecord.h"
+#include "comm/commport.h"
 #include "tests/app/apptest.h"
 #include "tests/comm/autocollecttest.h"
 #include "tools/terminal-sim/terminalsim.h"
@@ -97,7 +101,8 @@ protected:
             rec.header.connectionType = static_cast<std::int16_t>(s.connectionType);
             rec.header.telephone = s.telephone;
             rec.settings.siteCode = s.code;
-            rec.settings.dataDir = DataDir(s.code);
+            rec.settings.dataDir = DataDir(s.code) + "/";
+            std::filesystem::create_directories(DataDir(s.code));
             testsupport::WriteFileBytes(dir.File(*settings::SiteFileName(s.code)), settings::EncodeSiteFile(rec));
         }
         list.currentSite = static_cast<std::int16_t>(sites.empty() ? 0 : sites.front().index);
@@ -157,6 +162,22 @@ protected:
         return static_cast<int>(std::count(r.begin(), r.end(), line));
     }
     std::string ErrorLog() const { return platform::Cp932ToUtf8(testsupport::ReadFileBytes(dir.File("ERR.LOG"))); }
+
+    // The month files of a data folder and their bytes.
+    std::map<std::string, std::string> MonthFiles(const std::string& code) const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(DataDir(code)))
+            files[e.path().filename().string()] = testsupport::ReadFileBytes(e.path().string());
+        return files;
+    }
+    static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+    // Index of the first received line equal to line from `from` on, -1 when none.
+    int IndexOf(const std::string& line, int from = 0) const {
+        const auto r = Received();
+        for (int i = from; i < static_cast<int>(r.size()); ++i)
+            if (r[static_cast<std::size_t>(i)] == line) return i;
+        return -1;
+    }
 
     static void RunEventsFor(std::chrono::milliseconds d) {
         const Steady::time_point end = Steady::now() + d;
@@ -288,6 +309,122 @@ TEST_F(AutoCollectShellTest, StartAndStopCommandsSaveTheModeAndSwitchTheToolbar)
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopAutoCollection));
     EXPECT_EQ(frame->loadedToolBar(), 128);
     EXPECT_EQ(comm::DecodeCollectionState(testsupport::ReadFileBytes(dir.File("kesats.dat"))).autoOn, 0);
+}
+
+// The terminal's clock a little after a month's start, so that 120 hours reach into the month
+// before.
+sim::TerminalOptions AcrossMonthEnd() {
+    sim::TerminalOptions o;
+    o.clockStart = common::DateTimeRecord{2026, 12, 2, 10, 30, 0};
+    o.lineInterval = platform::Millis(5);
+    return o;
+}
+
+TEST_F(AutoCollectShellTest, TheConnectedSiteIsCollectedOverTheStandingLink) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}});
+    WriteSchedule({{0, EntryOfSite(0)}});
+    StartTerminal(AcrossMonthEnd());
+    StartProgram();
+    Connect();
+    menuChoice = 0;  // " 一括回収 "
+    CollectRow(0);
+    EXPECT_EQ(menus, 1);
+    const int data = IndexOf("DATA 120");
+    ASSERT_GE(data, 0);
+    const int connect = IndexOf("CONNECT", data);
+    ASSERT_GT(connect, data);
+    for (int i = data; i < connect; ++i) EXPECT_NE(Received()[static_cast<std::size_t>(i)], "TEST");
+    EXPECT_EQ(IndexOf("STOP"), -1);
+
+    const auto files = MonthFiles("SITE_A");
+    ASSERT_EQ(files.size(), 2u);
+    int lines = 0;
+    for (const auto& [name, text] : files) lines += Lines(text);
+    EXPECT_EQ(lines, 120 + 2);  // each file ends in "END"
+    const comm::ScheduleEntry& e = comm::Schedule().entries[0];
+    EXPECT_EQ(e.lastResult, 0);
+    EXPECT_EQ(e.lastTime.substr(0, 12), "26/12/19 10:");
+    const auto stored = comm::DecodeSchedule(testsupport::ReadFileBytes(dir.File("kesata.dat")));
+    EXPECT_EQ(stored.entries[0].lastResult, 0);
+    EXPECT_EQ(stored.entries[0].lastTime, e.lastTime);
+    EXPECT_EQ(comm::AutoCollectionWindow()->list()->topLevelItem(0)->text(2).toStdString(),
+              "正常終了(" + e.lastTime + ")      ");
+    // The poll goes on afterwards.
+    EXPECT_FALSE(comm::Link().lineHeld.load());
+    const Steady::time_point end = Steady::now() + std::chrono::seconds(10);
+    while (Steady::now() < end && IndexOf("TEST", connect) < 0) RunEventsFor(std::chrono::milliseconds(50));
+    EXPECT_GT(IndexOf("TEST", connect), connect);
+}
+
+TEST_F(AutoCollectShellTest, AnotherSiteIsDialledCollectedAndHungUp) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "SITE_B", "旭川", 2, "011-234-5678"}});
+    WriteSchedule({{0, EntryOfSite(0)}, {3, EntryOfSite(1)}});
+    sim::TerminalOptions o = AcrossMonthEnd();
+    o.mode = sim::Mode::Modem;
+    o.answerDelay = platform::Millis(1000);
+    StartTerminal(o);
+    StartProgram();
+    menuChoice = 1;  // " 24ｈ回収 "
+    CollectRow(3);
+    EXPECT_EQ(term->LastDialled(), "011-234-5678");
+    EXPECT_EQ(term->DialMethod(), 'T');
+    EXPECT_GE(IndexOf("DATA 24"), 0);
+    EXPECT_FALSE(term->CarrierUp());
+    EXPECT_EQ(comm::Schedule().entries[3].lastResult, 0);
+    EXPECT_EQ(MonthFiles("SITE_A").size(), 0u);
+    const auto files = MonthFiles("SITE_B");
+    int lines = 0;
+    for (const auto& [name, text] : files) lines += Lines(text);
+    EXPECT_EQ(lines, 24 + static_cast<int>(files.size()));
+    EXPECT_EQ(settings::Sites().currentSite, 0);
+    EXPECT_EQ(platform::Cp932ToUtf8(settings::CurrentSite()->record.header.name), "札幌");
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_FALSE(comm::IsCommPortOpen(1));
+}
+
+TEST_F(AutoCollectShellTest, ADroppedTransferGivesTwoAndLeavesTheMonthsAlone) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}});
+    WriteSchedule({{0, EntryOfSite(0)}});
+    testsupport::WriteFileBytes(DataDir("SITE_A") + "/2612.DAT", "existing\r\n");
+    StartTerminal(AcrossMonthEnd());
+    StartProgram();
+    Connect();
+    term->SetFault(sim::Fault::DropTransfer, 30);
+    CollectRow(0);
+    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultTransfer);
+    const auto files = MonthFiles("SITE_A");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at("2612.DAT"), "existing\r\n");
+    // The rest of the transfer is stopped and dropped before the link goes back to the poll.
+    const int data = IndexOf("DATA 120");
+    const int stop = IndexOf("STOP", data);
+    EXPECT_GT(stop, data);
+    EXPECT_GT(IndexOf("CONNECT", stop), stop);
+    EXPECT_NE(ErrorLog().find("通信障害(26/12/19"), std::string::npos);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+}
+
+TEST_F(AutoCollectShellTest, TheLastLineOfTheCurrentSiteBecomesTheLiveValues) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}});
+    WriteSchedule({{2, EntryOfSite(0)}});
+    StartTerminal(AcrossMonthEnd());
+    StartProgram();
+    store::SetLiveValuesMissing();
+    common::Display().displayMode.store(common::kModeMonitor);
+    comm::AutoState().nextEntry = 2;
+    comm::AutoState().nextKind = comm::kKindLastData;
+    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    EXPECT_GE(IndexOf("DATA 1"), 0);
+    EXPECT_NE(store::GetLiveValues()[2], -32767.0);
+    EXPECT_EQ(common::Display().displayMode.load(), common::kModeMonitorValues);
+    EXPECT_EQ(comm::Schedule().entries[2].lastResult, 0);
+
+    // Day data of the same site leaves the live values as they were.
+    store::SetLiveValuesMissing();
+    comm::AutoState().nextEntry = 2;
+    comm::AutoState().nextKind = comm::kKindDayData;
+    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    EXPECT_EQ(store::GetLiveValues()[2], -32767.0);
 }
 
 }  // namespace
