@@ -32,6 +32,8 @@
 #include "settings/syssettings.h"
 #include "store/liverecord.h"
 #include "comm/commport.h"
+#include "comm/monthmerge.h"
+#include <cerrno>
 #include "tests/app/apptest.h"
 #include "tests/comm/autocollecttest.h"
 #include "tools/terminal-sim/terminalsim.h"
@@ -46,6 +48,8 @@ struct SiteSpec {
     const char* name;
     int connectionType;
     const char* telephone;
+    int oldTerminal = 0;
+    bool extendedChannels = false;  // channels 13 to 28 in use
 };
 
 class AutoCollectShellTest : public apptest::ShellTest {
@@ -101,6 +105,8 @@ protected:
             rec.header.connectionType = static_cast<std::int16_t>(s.connectionType);
             rec.header.telephone = s.telephone;
             rec.settings.siteCode = s.code;
+            rec.settings.oldTerminal = static_cast<std::int16_t>(s.oldTerminal);
+            if (s.extendedChannels) rec.channels[12].convKind = 1;
             rec.settings.dataDir = DataDir(s.code) + "/";
             std::filesystem::create_directories(DataDir(s.code));
             testsupport::WriteFileBytes(dir.File(*settings::SiteFileName(s.code)), settings::EncodeSiteFile(rec));
@@ -425,6 +431,57 @@ TEST_F(AutoCollectShellTest, TheLastLineOfTheCurrentSiteBecomesTheLiveValues) {
     comm::AutoState().nextKind = comm::kKindDayData;
     EXPECT_EQ(comm::AutoCollectSite(), 0);
     EXPECT_EQ(store::GetLiveValues()[2], -32767.0);
+}
+
+TEST_F(AutoCollectShellTest, TheOldDialectAndItsTerminalWithoutDayData) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "OLD_A", "留萌", 3, "", 1, false}, {2, "OLD_X", "名寄", 3, "", 1, true}});
+    WriteSchedule({{0, EntryOfSite(1)}, {1, EntryOfSite(2)}});
+    StartTerminal(AcrossMonthEnd());
+    StartProgram();
+    // An old terminal offers both kinds; day data is its own word.
+    menuChoice = 1;
+    CollectRow(0);
+    EXPECT_EQ(menus, 1);
+    EXPECT_GE(IndexOf("DAY-DATA"), 0);
+    EXPECT_EQ(comm::Schedule().entries[0].lastResult, 0);
+    // One with channels 13 to 28 has no day data: a confirmation, then all data.
+    term->ClearLog();
+    CollectRow(1);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(ui->Questions().back(), "  よろしいですか ？？  ");
+    EXPECT_GE(IndexOf("DATA"), 0);
+    EXPECT_EQ(IndexOf("DAY-DATA"), -1);
+    // A due day-data collection of it asks for all data too, and its last line is "LAST DATA".
+    term->ClearLog();
+    comm::AutoState().nextEntry = 1;
+    comm::AutoState().nextKind = comm::kKindDayData;
+    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    EXPECT_GE(IndexOf("DATA"), 0);
+    term->ClearLog();
+    comm::AutoState().nextEntry = 1;
+    comm::AutoState().nextKind = comm::kKindLastData;
+    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    EXPECT_GE(IndexOf("LAST DATA"), 0);
+    EXPECT_EQ(settings::Sites().currentSite, 0);
+}
+
+TEST_F(AutoCollectShellTest, AFailedMergeGivesFour) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}});
+    WriteSchedule({{0, EntryOfSite(0)}});
+    StartTerminal(AcrossMonthEnd());
+    StartProgram();
+    Connect();
+    comm::SetMonthFileStepHook([](platform::FileStep step, const std::string&) {
+        return step == platform::FileStep::Rename ? EIO : 0;
+    });
+    CollectRow(0);
+    comm::SetMonthFileStepHook({});
+    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultFile);
+    EXPECT_TRUE(MonthFiles("SITE_A").empty());
+    EXPECT_NE(ErrorLog().find("ファイルエラー("), std::string::npos);
+    // The transfer itself was whole: no "STOP", the link back to the poll.
+    EXPECT_EQ(IndexOf("STOP"), -1);
+    EXPECT_GE(IndexOf("CONNECT", IndexOf("DATA 120")), 0);
 }
 
 }  // namespace
