@@ -181,8 +181,10 @@ void CAutDlg::OnSettings() {
 
 void CAutDlg::OnManualCollection() {
     const int row = AutoState().selectedRow;
+    // The collection runs the program's waits; the window may be gone when it returns.
+    QPointer<CAutDlg> self(this);
     CollectEntryOnRequest(row);
-    if (row >= 0 && row < kScheduleEntries) UpdateItemRow(row);
+    if (self && row >= 0 && row < kScheduleEntries) UpdateItemRow(row);
 }
 
 void CAutDlg::OnCloseWindow() {

@@ -116,14 +116,11 @@ long long ToneSound::PlayTone(int frequencyHz, int durationMs) {
 }
 
 void ToneSound::Beep(int frequencyHz, int durationMs) {
-    if (Sink().empty()) {
-        RingBell();
-        return;
-    }
     std::lock_guard<std::mutex> lock(impl_->m);
     if (impl_->playing.load()) return;
     if (impl_->worker.joinable()) impl_->worker.join();
     impl_->playing.store(true);
+    // The worker also finds the output (opening a sound server may take a moment).
     impl_->worker = std::thread([this, frequencyHz, durationMs] {
         if (PlayTone(frequencyHz, durationMs) == 0) RingBell();
         impl_->playing.store(false);

@@ -19,6 +19,8 @@
 #include "app/profile.h"
 #include "app/wiring.h"
 #include "comm/CAutDlg.h"
+#include "comm/CDlgCnct.h"
+#include <QTimer>
 #include "comm/autocollect.h"
 #include "comm/link.h"
 #include "common/CDlgMenu.h"
@@ -66,6 +68,8 @@ protected:
                 menu->accept();
                 return menu->result();
             }
+            if (auto* connecting = dynamic_cast<comm::CDlgCnct*>(&d); connecting && cancelConnect)
+                QTimer::singleShot(100, connecting, [connecting] { connecting->OnCancel(); });
             return d.exec();
         };
         ASSERT_TRUE(gps.OpenPty());
@@ -196,6 +200,7 @@ protected:
     sim::GpsSim gps;
     std::unique_ptr<app::CMainFrame> frame;
     int menuChoice = 0;
+    bool cancelConnect = false;
     int menus = 0;
 };
 
@@ -276,6 +281,25 @@ TEST_F(AutoCollectShellTest, ARefusedConnectIsTriedThreeTimesAndGivesOne) {
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_NE(ErrorLog().find("接続エラー(26/12/19 10:3"), std::string::npos);
     EXPECT_EQ(platform::Cp932ToUtf8(settings::CurrentSite()->record.header.name), "札幌");
+}
+
+TEST_F(AutoCollectShellTest, ACancelledConnectIsRecordedAsOneAndHungUp) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "SITE_B", "旭川", 2, "0123"}});
+    WriteSchedule({{0, EntryOfSite(1)}});
+    sim::TerminalOptions o;
+    o.mode = sim::Mode::Modem;
+    o.answerDelay = platform::Millis(600000);
+    StartTerminal(o);
+    StartProgram();
+    cancelConnect = true;
+    CollectRow(0);
+    // Hung up, and no second connect (its modem set-up would follow).
+    EXPECT_EQ(Count("ATE0"), 1);
+    EXPECT_NE(term->ReceivedBytes().find("ATH0"), std::string::npos);
+    EXPECT_FALSE(term->CarrierUp());
+    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultConnect);
+    EXPECT_EQ(settings::Sites().currentSite, 0);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
 }
 
 TEST_F(AutoCollectShellTest, NothingIsCollectedAtTheDueTime) {
