@@ -1,5 +1,6 @@
 // The collections of schedule entries on the user's request.
 
+#include <memory>
 #include <string>
 
 #include "comm/autocollect.h"
@@ -13,6 +14,8 @@
 #include "platform/ui.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "platform/hooks.h"
+#include "settings/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 #include "settings/syssettings.h"
@@ -67,20 +70,31 @@ void StopAndDrop(std::int16_t com) {
     FlushInput(com);
 }
 
-// Makes site current and loads its file: false (nothing changes) when it cannot be loaded.
-bool MakeSiteCurrent(int site) {
-    if (site < 0 || site >= settings::kSites) return false;
-    const int former = settings::Sites().currentSite;
-    settings::Sites().currentSite = static_cast<std::int16_t>(site);
-    if (settings::LoadSiteFile() == 0) return true;
-    settings::Sites().currentSite = static_cast<std::int16_t>(former);
-    settings::LoadSiteFile();
-    return false;
+// The site that was current before a collection switched away from it.
+struct SavedSite {
+    int index = 0;
+    std::shared_ptr<const settings::SiteState> state;
+};
+SavedSite KeepSite() { return {settings::Sites().currentSite, settings::CurrentSite()}; }
+
+// Makes the saved site current again and reloads its file; a site without a readable file
+// gets its record as it was, not the defaults or the collected site's.
+void RestoreSite(const SavedSite& saved) {
+    settings::Sites().currentSite = static_cast<std::int16_t>(saved.index);
+    if (settings::LoadSiteFile() == 0) return;
+    settings::PublishSite(saved.state->record, saved.state->roles);
+    settings::LoadSnowChannel();
+    platform::CallHook(settings::Hooks().loadAlarmLimits);
 }
 
-void RestoreSite(int former) {
-    settings::Sites().currentSite = static_cast<std::int16_t>(former);
-    settings::LoadSiteFile();
+// Makes site current and loads its file: false (the saved site current again) when it cannot
+// be loaded.
+bool MakeSiteCurrent(int site, const SavedSite& saved) {
+    if (site < 0 || site >= settings::kSites) return false;
+    settings::Sites().currentSite = static_cast<std::int16_t>(site);
+    if (settings::LoadSiteFile() == 0) return true;
+    RestoreSite(saved);
+    return false;
 }
 
 }  // namespace
@@ -137,9 +151,9 @@ int CollectNow() {
 }
 
 int AutoCollectSite() {
-    const int former = settings::Sites().currentSite;
+    const SavedSite former = KeepSite();
     const int site = EntryOf(AutoState().nextEntry).site;
-    if (!MakeSiteCurrent(site)) {
+    if (!MakeSiteCurrent(site, former)) {
         CollectionBeep();
         RecordCollectionResult(kResultSettings);
         return kResultSettings;
@@ -156,6 +170,7 @@ int AutoCollectSite() {
     if (!MoveLinkStatus(LinkStatus::Disconnected, LinkStatus::Connecting)) {
         RestoreSite(former);
         CollectionBeep();
+        common::err_disp(kOtherSiteConnected);
         return kResultNone;
     }
     int r = kConnectNoByte;
@@ -183,7 +198,7 @@ int AutoCollectSite() {
         r = StoreReceivedData();
         // The last line of the site that was current anyway is its present state. After all or
         // day data the live values stay: the transfer's lines are hours old.
-        if (r == kResultOk && kind == kKindLastData && site == former) MakeLineLive(Link().pollLine.Get());
+        if (r == kResultOk && kind == kKindLastData && site == former.index) MakeLineLive(Link().pollLine.Get());
     }
     RecordCollectionResult(r);
     RestoreSite(former);

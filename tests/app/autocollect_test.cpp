@@ -302,6 +302,23 @@ TEST_F(AutoCollectShellTest, ACancelledConnectIsRecordedAsOneAndHungUp) {
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
 }
 
+TEST_F(AutoCollectShellTest, AFormerSiteWithoutItsFileGetsItsRecordBack) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "SITE_B", "旭川", 3, "9999"}});
+    std::filesystem::remove(dir.File(*settings::SiteFileName("SITE_A")));
+    WriteSchedule({{0, EntryOfSite(1)}});
+    sim::TerminalOptions o;
+    o.connectReply = "NO";
+    StartTerminal(o);
+    StartProgram();
+    const settings::SiteRecord before = settings::CurrentSite()->record;
+    CollectRow(0);
+    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultConnect);
+    EXPECT_EQ(settings::Sites().currentSite, 0);
+    EXPECT_EQ(settings::CurrentSite()->record.header.telephone, before.header.telephone);
+    EXPECT_EQ(settings::CurrentSite()->record.header.name, before.header.name);
+    EXPECT_NE(platform::Cp932ToUtf8(settings::CurrentSite()->record.header.name), "旭川");
+}
+
 TEST_F(AutoCollectShellTest, NothingIsCollectedAtTheDueTime) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}});
     wall.Set({2026, 12, 19, 10, 30, 0});
