@@ -61,8 +61,9 @@ CAutDlg::CAutDlg(QWidget* parent) : QDialog(parent) {
     list_->header()->setStretchLastSection(false);
     const int listHeight = dy(170);
     list_->setGeometry(dx(7), dy(7), total + 24, listHeight);
-    connect(list_, &QTreeWidget::itemClicked, this, [this] { OnRowClicked(); });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { OnRowClicked(); });
+    // A row counts once the user selected it (a click or the keys), not when the list merely
+    // takes the focus.
+    connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { OnRowClicked(); });
 
     const int below = dy(7) + listHeight + dy(6);
     auto* l1 = new QLabel(QStringLiteral("前回"), this);
@@ -153,8 +154,8 @@ void CAutDlg::UpdateItemRow(int row) {
 }
 
 void CAutDlg::OnRowClicked() {
-    QTreeWidgetItem* item = list_->currentItem();
-    if (item) AutoState().selectedRow = static_cast<std::int16_t>(list_->indexOfTopLevelItem(item));
+    const QList<QTreeWidgetItem*> items = list_->selectedItems();
+    if (!items.isEmpty()) AutoState().selectedRow = static_cast<std::int16_t>(list_->indexOfTopLevelItem(items.front()));
 }
 
 void CAutDlg::OnStart() {
