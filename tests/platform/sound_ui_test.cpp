@@ -6,6 +6,11 @@
 #include "platform/sound.h"
 #include "platform/sound_qt.h"
 
+// GStreamer's first start loads its plugins, and the libraries they bring keep what their
+// constructors allocate until the process ends (reached only through GLib, so the traces
+// name nothing else). For this program only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+
 namespace {
 
 TEST(ToneSound, PlaysTheWholeToneIntoItsSink) {
