@@ -466,6 +466,15 @@ TEST_F(AutoCollectShellTest, TheLastLineOfTheCurrentSiteBecomesTheLiveValues) {
     EXPECT_EQ(common::Display().displayMode.load(), common::kModeMonitorValues);
     EXPECT_EQ(comm::Schedule().entries[2].lastResult, 0);
 
+    // No line read is no live value, even with the last one still kept.
+    store::SetLiveValuesMissing();
+    term->SetFault(sim::Fault::DropTransfer, 0);
+    comm::AutoState().nextEntry = 2;
+    comm::AutoState().nextKind = comm::kKindLastData;
+    EXPECT_EQ(comm::AutoCollectSite(), comm::kResultTransfer);
+    EXPECT_EQ(store::GetLiveValues()[2], -32767.0);
+    term->SetFault(sim::Fault::None);
+
     // Day data of the same site leaves the live values as they were.
     store::SetLiveValuesMissing();
     comm::AutoState().nextEntry = 2;
