@@ -85,6 +85,9 @@ struct ShellHooks {
     std::map<int, Drawer> screenDrawers;
     std::map<int, Drawer> printDrawers;
     std::map<int, PointDrawer> requestDrawers;
+
+    // Recording and camera
+    std::function<void()> turnFanOff;             // filled by collect (comm::TurnFanOff); the disconnect calls it
 };
 
 // The hooks, for reading.

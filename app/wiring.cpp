@@ -91,6 +91,7 @@ void WireMonitor() {
 void WireAreas() {
     WireMonitor();
     WireAutoCollection();
+    WireTerminal();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

@@ -11,5 +11,7 @@ void WireAreas();
 void WireMonitor();
 // Automatic collection: its creation step, the start, stop and status commands, the tick hook.
 void WireAutoCollection();
+// The terminal's maintenance and collection commands, and the fan-off hook of the disconnect.
+void WireTerminal();
 
 }  // namespace app

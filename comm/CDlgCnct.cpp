@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "comm/collect_ui.h"
 #include "comm/datafiledialog.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
@@ -85,6 +86,7 @@ void InstallWindowForms() {
     };
     forms.chooseDataFile = RunDataFileDialog;
     platform::SetForms(std::move(forms));
+    InstallCollectForms();
 }
 
 }  // namespace comm

@@ -293,6 +293,7 @@ void TurnFanOff() {
 void ResetTerminalState() {
     g_receive.Join(kJoinLimit);
     g_forms.Set({});
+    store::ResetReceivedLines();
 }
 
 }  // namespace comm

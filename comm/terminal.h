@@ -151,7 +151,8 @@ int ReadLastLine();
 void TurnFanOn();
 void TurnFanOff();
 
-// Back to the start: the receive worker joined, the forms removed (part of ResetCommState).
+// Back to the start: the receive worker joined, the forms removed, no received lines (part of
+// ResetCommState).
 void ResetTerminalState();
 
 }  // namespace comm

@@ -94,6 +94,37 @@ std::string FormatTerminalLine(int channels, const common::DateTimeRecord& t, co
     return line;
 }
 
+std::string FormatOldTerminalLine(int channels, const common::DateTimeRecord& t, const double* values) {
+    int length = 142;
+    switch (channels) {
+        case 7: length = 51; break;
+        case 10: length = 62; break;
+        case 15: length = 87; break;
+        case 18: length = 102; break;
+        default: channels = 26; break;
+    }
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", t.year % 100, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    std::string line = stamp;
+    // The fields share what the length leaves after the stamp and the commas.
+    const int room = length - static_cast<int>(line.size()) - channels;
+    for (int c = 0; c < channels; ++c) {
+        const int width = room / channels + (c < room % channels ? 1 : 0);
+        double v = values[c];
+        if (c == 0 && v != -32767.0) v = static_cast<int>(v / 22.5 + 0.5) % 16 + 1;
+        long long whole = static_cast<long long>(std::llround(v));
+        long long limit = 1;
+        for (int i = 0; i < width - 1; ++i) limit *= 10;
+        if (whole >= limit || whole <= -limit) whole %= limit;
+        std::string text = std::to_string(whole);
+        if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+        line += ',';
+        line += v == -32767.0 ? std::string(static_cast<std::size_t>(width), ' ') : text;
+    }
+    return line;
+}
+
 void SimulatedValues(const common::DateTimeRecord& t, bool hourly, double out[28]) {
     const double pi = 3.14159265358979323846;
     const double dayPart = (t.hour + t.minute / 60.0) / 24.0;

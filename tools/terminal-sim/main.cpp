@@ -19,12 +19,15 @@ const char kUsage[] =
     "                    [--no-gps] [--channels 28|12] [--mode modem|direct|continuous]\n"
     "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]|slow[:MS]]\n"
     "                    [--no-announce] [--connect-reply TEXT] [--baud N] [--verbose [--timestamps]]\n"
+    "                    [--old-dialect]\n"
     "  --device PATH      use a real serial device for the terminal instead of a pseudo-terminal\n"
     "  --link PATH        make PATH a symbolic link to the terminal's pseudo-terminal\n"
     "  --gps-device PATH  use a real serial device for the GPS receiver\n"
     "  --gps-link PATH    make PATH a symbolic link to the GPS receiver's pseudo-terminal\n"
     "  --no-gps           no GPS receiver\n"
     "  --channels N       28 (lines of 189 characters, the default) or 12 (77 characters)\n"
+    "  --old-dialect      the old terminal: DATA, DAY-DATA, LAST DATA and a two-digit year; its\n"
+    "                     lines of 26 channels (or --channels 7, 10, 15, 18) in the old form\n"
     "  --mode M           modem (AT dialogue, pulse or tone), direct (default), continuous\n"
     "  --records FILE     answer DATA from the record lines of FILE\n"
     "  --hours N          else generate N hourly records (default 168)\n"
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
         else if (a == "--no-gps") gps = false;
         else if (a == "--channels") {
             std::string v = value("--channels");
-            if (v != "28" && v != "12") return Fail("--channels takes 28 or 12");
+            if (v != "28" && v != "12" && v != "7" && v != "10" && v != "15" && v != "18" && v != "26")
+                return Fail("--channels takes 28 or 12 (7, 10, 15, 18 or 26 with --old-dialect)");
             topt.channels = std::stoi(v);
         } else if (a == "--mode") {
             std::string v = value("--mode");
@@ -160,8 +164,11 @@ int main(int argc, char** argv) {
             if (!ParseInt(value("--hours"), 0, 400 * 24, topt.generateHours)) return Fail("--hours takes 0 to 9600");
         } else if (a == "--fault") {
             if (!ParseFault(value("--fault"), fault, faultParam)) return Fail("unknown --fault");
-        } else if (a == "--no-announce") topt.announceReady = false;
-        else if (a == "--connect-reply") topt.connectReply = value("--connect-reply");
+        } else if (a == "--no-announce") {
+            topt.announceReady = false;
+        } else if (a == "--old-dialect") {
+            topt.oldDialect = true;
+        } else if (a == "--connect-reply") topt.connectReply = value("--connect-reply");
         else if (a == "--baud") {
             if (!ParseInt(value("--baud"), 1, 4000000, topt.baud)) return Fail("--baud takes a line speed");
         }

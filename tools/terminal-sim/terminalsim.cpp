@@ -82,7 +82,12 @@ struct TerminalSim::Impl {
     Millis nextContinuous{0};
 
     explicit Impl(TerminalOptions o) : opt(std::move(o)) {
-        if (opt.channels != 12) opt.channels = 28;
+        if (opt.oldDialect) {
+            const int c = opt.channels;
+            if (c != 7 && c != 10 && c != 15 && c != 18) opt.channels = 26;
+        } else if (opt.channels != 12) {
+            opt.channels = 28;
+        }
         std::fill(std::begin(modes), std::end(modes), -1);
         line.onBytes = [this](const std::string& b) { OnBytes(b); };
         line.onTick = [this] { return OnTick(); };
@@ -104,11 +109,15 @@ struct TerminalSim::Impl {
     }
     common::DateTimeRecord ClockNow() { return detail::FromSeconds(ClockSeconds()); }
 
+    std::string Format(const common::DateTimeRecord& t, const double* v) const {
+        return opt.oldDialect ? FormatOldTerminalLine(opt.channels, t, v) : FormatTerminalLine(opt.channels, t, v);
+    }
+
     std::string CurrentLine() {
         common::DateTimeRecord t = ClockNow();
         double v[28];
         SimulatedValues(t, false, v);
-        return FormatTerminalLine(opt.channels, t, v);
+        return Format(t, v);
     }
 
     // ---- store ----
@@ -116,7 +125,7 @@ struct TerminalSim::Impl {
         common::DateTimeRecord t = detail::FromSeconds(hourSeconds);
         double v[28];
         SimulatedValues(t, true, v);
-        return FormatTerminalLine(opt.channels, t, v);
+        return Format(t, v);
     }
     void Generate(int hours, long long last) {
         last -= ((last % 3600) + 3600) % 3600;
@@ -380,6 +389,8 @@ struct TerminalSim::Impl {
             TerminalSend(opt.connectReply, false);
         } else if (text == "TEST") {
             TerminalSend(CurrentLine(), true);
+        } else if (opt.oldDialect && text.compare(0, 5, "DATA ") == 0) {
+            TerminalSend("???", false);  // the old terminal knows no record count
         } else if (text == "DATA") {
             StartTransfer(store.lines.size(), true);
         } else if (text.compare(0, 5, "DATA ") == 0 && AllDigits(text.substr(5)) && text.size() <= 12) {
@@ -423,7 +434,9 @@ struct TerminalSim::Impl {
         int y = 0, mo = 0, d = 0;
         char tail = 0;
         bool ok = false;
-        if (s.size() == 10 && std::sscanf(s.c_str(), "%4d/%2d/%2d%c", &y, &mo, &d, &tail) == 3) {
+        if (opt.oldDialect && s.size() != 8) {
+            // the old terminal reads a two-digit year only
+        } else if (s.size() == 10 && std::sscanf(s.c_str(), "%4d/%2d/%2d%c", &y, &mo, &d, &tail) == 3) {
             ok = true;
         } else if (s.size() == 8 && std::sscanf(s.c_str(), "%2d/%2d/%2d%c", &y, &mo, &d, &tail) == 3) {
             y += (s[0] == '9' || s[0] == '8') ? 1900 : 2000;

@@ -79,7 +79,12 @@ struct RecordStore {
 };
 
 struct TerminalOptions {
-    int channels = 28;  // 28 (lines of 189 characters) or 12 (77 characters)
+    int channels = 28;  // 28 (lines of 189 characters) or 12 (77 characters); see oldDialect
+    // The old terminal: it takes only its own command words ("DATA" for every stored record,
+    // "DAY-DATA", "LAST DATA", "DATE=" with a two-digit year) and answers "???" to the current
+    // dialect's "DATA n"; its lines carry the old stamp "yy/mm/dd hh:mm:ss" and 7, 10, 15, 18
+    // or 26 channels (lines of 51, 62, 87, 102 or 142 characters; any other count gives 26).
+    bool oldDialect = false;
     Mode mode = Mode::Direct;
 
     // Modem: time from the dial command to the carrier.
@@ -186,6 +191,10 @@ private:
 // (12 or 28) without a trailing comma; 77 or 189 characters. A value of -32767 gives a blank
 // column. Values that do not fit their column's width are clamped so the length holds.
 std::string FormatTerminalLine(int channels, const common::DateTimeRecord& t, const double* values);
+// The same in the old terminal's form: "yy/mm/dd hh:mm:ss," and `channels` (7, 10, 15, 18 or 26)
+// fields that fill the old line lengths (51, 62, 87, 102, 142); column 0 is the wind direction
+// as a 16-point code 1..16.
+std::string FormatOldTerminalLine(int channels, const common::DateTimeRecord& t, const double* values);
 // The simulated measurement of every channel at a time (28 values; deterministic).
 void SimulatedValues(const common::DateTimeRecord& t, bool hourly, double out[28]);
 // The width of column c (0..27) in the terminal's line.
