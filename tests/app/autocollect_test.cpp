@@ -20,6 +20,7 @@
 #include "app/wiring.h"
 #include "comm/CAutDlg.h"
 #include "comm/CDlgCnct.h"
+#include "comm/CDlgDAck.h"
 #include <QTimer>
 #include "comm/autocollect.h"
 #include "comm/link.h"
@@ -70,6 +71,8 @@ protected:
             }
             if (auto* connecting = dynamic_cast<comm::CDlgCnct*>(&d); connecting && cancelConnect)
                 QTimer::singleShot(100, connecting, [connecting] { connecting->OnCancel(); });
+            if (auto* receiving = dynamic_cast<comm::CDlgDAck*>(&d); receiving && cancelTransfer)
+                QTimer::singleShot(50, receiving, [receiving] { receiving->OnCancel(); });
             return d.exec();
         };
         ASSERT_TRUE(gps.OpenPty());
@@ -201,6 +204,7 @@ protected:
     std::unique_ptr<app::CMainFrame> frame;
     int menuChoice = 0;
     bool cancelConnect = false;
+    bool cancelTransfer = false;
     int menus = 0;
 };
 
@@ -449,6 +453,26 @@ TEST_F(AutoCollectShellTest, ADroppedTransferGivesTwoAndLeavesTheMonthsAlone) {
     EXPECT_GT(IndexOf("CONNECT", stop), stop);
     EXPECT_NE(ErrorLog().find("通信障害(26/12/19"), std::string::npos);
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+}
+
+TEST_F(AutoCollectShellTest, ACancelledTransferGivesTwentySevenAndTheLinkGoesOn) {
+    WriteSites({{0, "SITE_A", "札幌", 3, ""}});
+    WriteSchedule({{0, EntryOfSite(0)}});
+    sim::TerminalOptions o = AcrossMonthEnd();
+    o.lineInterval = platform::Millis(1000);
+    StartTerminal(o);
+    StartProgram();
+    Connect();
+    cancelTransfer = true;
+    CollectRow(0);
+    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultCancelled);
+    EXPECT_TRUE(MonthFiles("SITE_A").empty());
+    const int stop = IndexOf("STOP", IndexOf("DATA 120"));
+    EXPECT_GT(stop, 0);
+    EXPECT_GT(IndexOf("CONNECT", stop), stop);
+    EXPECT_NE(ErrorLog().find("キャンセル(26/12/19"), std::string::npos);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+    EXPECT_FALSE(comm::Link().lineHeld.load());
 }
 
 TEST_F(AutoCollectShellTest, TheLastLineOfTheCurrentSiteBecomesTheLiveValues) {
