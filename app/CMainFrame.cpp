@@ -619,7 +619,9 @@ void CMainFrame::ApplyDisplayLayout() {
 void CMainFrame::UpdateToolbarForMode() {
     if (!common::TakeRequest(Display().toolbarRequest)) return;
     const bool playback = Display().displayMode.load() == common::kModePlayback;
-    LoadToolBar(playback ? 130 : 128);
+    // While automatic collection is on its toolbar stays, whoever asked for the refresh.
+    const bool autoOn = platform::CallHookOr(false, Hooks().autoCollectionOn);
+    LoadToolBar(playback ? 130 : autoOn ? 129 : 128);
     slider_->setVisible(playback);
 }
 

@@ -42,6 +42,8 @@ struct ShellHooks {
     std::function<void(int percent)> seekPlaybackPercent;
     std::function<void()> sendGpsTestSentence;  // sends only while the GPS test is on
     std::function<int()> runTimerHook;          // automatic collection
+    // CollectionState's automatic-mode flag; the rules of the start and stop commands read it.
+    std::function<bool()> autoCollectionOn;
     std::function<void()> startPollThread;
     std::function<void(bool show)> showVideoWindow;
     // The current data file path ("" when none is loaded).

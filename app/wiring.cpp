@@ -82,6 +82,7 @@ void WireMonitor() {
 void WireAreas() {
     WireMonitor();
     WireSiteSettings();
+    WireAutoCollection();
     WireTerminal();
     WireRecording();
     WireCamera();

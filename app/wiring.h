@@ -27,6 +27,8 @@ void InstallPasswordStore();
 // and keeps it as the administrator code, or removes the code for an empty line. 0, or 1 when
 // it could not be stored.
 int SetAdminCodeFromInput();
+// Automatic collection: its creation step, the start, stop and status commands, the tick hook.
+void WireAutoCollection();
 // The terminal's maintenance and collection commands, and the fan-off hook of the disconnect.
 void WireTerminal();
 // The per-second recording: its writer, its shell hooks and the commands F5 to F8 and the

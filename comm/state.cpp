@@ -1,5 +1,6 @@
 #include "comm/state.h"
 
+#include "comm/autocollect.h"
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
@@ -15,6 +16,7 @@ void ResetCommState() {
     ResetRecordApply();
     ResetRecording();
     ResetDerivedState();
+    ResetAutoCollection();
 }
 
 }  // namespace comm

@@ -5,6 +5,7 @@
 #include "platform/hooks.h"
 #include "platform/serial.h"
 #include "platform/signals.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ void ResetPlatformState() {
     InstallBridge(nullptr);
     SetForms({});
     SetClock(nullptr);
+    InstallSound(nullptr);
     SetAppTitle("sorvik");
     SetFileStepHook({});
     SetPortProfile("", "");
