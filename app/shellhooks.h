@@ -66,9 +66,6 @@ struct ShellHooks {
     // 4904 recording frozen); the rules of the camcorder record commands read it.
     std::function<int()> playMarker;
 
-    // Automatic collection
-    std::function<bool()> autoCollectionOn;       // filled by autocollect (CollectionState's automatic-mode flag); the rules of 32811/32812 read it
-
     // Data list control 1129: the data list command sets the report's page count to 1 and the
     // list's page to 0, then fills the list.
     std::function<void()> startDataListPages;
