@@ -52,7 +52,7 @@ struct SimFrameOptions {
     // The terminal simulator on COM1 from the start, with these options; otherwise the test
     // starts it (StartTerminal) when it knows how the terminal behaves, or goes without.
     bool terminalAtStart = true;
-    sim::TerminalOptions terminal;
+    sim::TerminalOptions terminal{};
     // The link's configuration from the test: a direct line, the terminal on COM1 and the
     // receiver on COM2. Otherwise the program's own (the site and the system settings).
     bool testLinkConfig = true;

@@ -56,15 +56,8 @@ struct SiteSpec {
 // written; the link takes its configuration from the sites and the system settings.
 class AutoCollectShellTest : public apptest::SimFrameTest {
 protected:
-    AutoCollectShellTest() : SimFrameTest(Options(&wall)) {}
-    static apptest::SimFrameOptions Options(platform::Clock* clock) {
-        apptest::SimFrameOptions o;
-        o.clock = clock;
-        o.terminalAtStart = false;
-        o.testLinkConfig = false;
-        o.frameAtStart = false;
-        return o;
-    }
+    AutoCollectShellTest()
+        : SimFrameTest({.clock = &wall, .terminalAtStart = false, .testLinkConfig = false, .frameAtStart = false}) {}
 
     void SetUp() override {
         SimFrameTest::SetUp();

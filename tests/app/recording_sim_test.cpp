@@ -31,12 +31,7 @@ namespace {
 class RecordingSimTest : public apptest::SimFrameTest {
 protected:
     // The terminal's seconds are the frame's: real time.
-    RecordingSimTest() : SimFrameTest(Options()) {}
-    static apptest::SimFrameOptions Options() {
-        apptest::SimFrameOptions o;
-        o.clockScale = 1.0;
-        return o;
-    }
+    RecordingSimTest() : SimFrameTest({.clockScale = 1.0}) {}
 
     void SetUp() override {
         SimFrameTest::SetUp();

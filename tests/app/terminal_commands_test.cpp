@@ -22,10 +22,11 @@ namespace {
 
 class TerminalCommandsTest : public apptest::SimFrameTest {
 protected:
-    TerminalCommandsTest() : SimFrameTest(Options()) {}
-    static apptest::SimFrameOptions Options() {
-        apptest::SimFrameOptions o;
-        o.terminal.generateHours = 48;  // fewer than one collection asks for: the erase may go ahead
+    // Fewer hours than one collection asks for: the erase may go ahead.
+    TerminalCommandsTest() : SimFrameTest({.terminal = FewHours()}) {}
+    static sim::TerminalOptions FewHours() {
+        sim::TerminalOptions o;
+        o.generateHours = 48;
         return o;
     }
 
