@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
@@ -16,8 +15,6 @@
 #include "app/CMainFrame.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
-#include "app/profile.h"
-#include "app/wiring.h"
 #include "comm/CAutDlg.h"
 #include "comm/CDlgCnct.h"
 #include "comm/CDlgDAck.h"
@@ -55,11 +52,16 @@ struct SiteSpec {
     bool extendedChannels = false;  // channels 13 to 28 in use
 };
 
-class AutoCollectShellTest : public apptest::ShellTest {
+// The terminal is started by each test with its behaviour, the frame once the test's files are
+// written; the link takes its configuration from the sites and the system settings.
+class AutoCollectShellTest : public apptest::SimFrameTest {
 protected:
+    AutoCollectShellTest()
+        : SimFrameTest({.clock = &wall, .terminalAtStart = false, .testLinkConfig = false, .frameAtStart = false}) {}
+
     void SetUp() override {
-        ShellTest::SetUp();
-        platform::SetClock(&wall);
+        SimFrameTest::SetUp();
+        if (HasFailure()) return;
         wall.Set({2026, 12, 19, 10, 30, 0});
         ui->modalHandler = [this](QDialog& d) {
             if (auto* menu = dynamic_cast<common::CDlgMenu*>(&d)) {
@@ -75,25 +77,12 @@ protected:
                 QTimer::singleShot(50, receiving, [receiving] { receiving->OnCancel(); });
             return d.exec();
         };
-        ASSERT_TRUE(gps.OpenPty());
-        ASSERT_TRUE(gps.Start());
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
-                          app::kProfileApplication);
-        profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
-        profile.sync();
         settings::SystemSettings s;
         s.loggerPort = 0;
         s.gpsPort = 1;
         testsupport::WriteFileBytes(dir.File(settings::kSystemSettingsFile), settings::EncodeSystemSettings(s));
     }
-    void TearDown() override {
-        if (comm::Link().connected.load()) comm::StopCommunication();
-        frame.reset();
-        comm::ResetLink();
-        term.reset();
-        gps.Stop();
-        ShellTest::TearDown();
-    }
+    void BeforeFrame() override { platform::InstallSound(&sound); }
 
     // The site list with these sites (the first current), their site files and data folders.
     void WriteSites(const std::vector<SiteSpec>& sites) {
@@ -132,33 +121,6 @@ protected:
         testsupport::WriteFileBytes(dir.File(comm::kCollectionStateFile), comm::EncodeCollectionState(st));
     }
 
-    sim::TerminalSim& StartTerminal(sim::TerminalOptions options = {}) {
-        term = std::make_unique<sim::TerminalSim>(options);
-        EXPECT_TRUE(term->OpenPty());
-        EXPECT_TRUE(term->Start());
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
-                          app::kProfileApplication);
-        profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term->Path()));
-        profile.sync();
-        return *term;
-    }
-
-    // The program's start: wiring, the frame and its view (whose creation loads the files).
-    void StartProgram() {
-        app::WireAreas();
-        platform::InstallSound(&sound);
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
-    }
-
-    void Connect() {
-        ASSERT_TRUE(app::Commands().Run(app::kCmdConnect));
-        ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
-        term->ClearLog();
-    }
-
     // The status window by its command, row chosen, "手動回収" clicked.
     comm::CAutDlg* CollectRow(int row) {
         EXPECT_TRUE(app::Commands().Run(app::kCmdAutoCollectionStatus));
@@ -192,16 +154,8 @@ protected:
         return -1;
     }
 
-    static void RunEventsFor(std::chrono::milliseconds d) {
-        const Steady::time_point end = Steady::now() + d;
-        while (Steady::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-
     autocollecttest::SetWallClock wall{50.0};
     autocollecttest::RecordingSound sound;
-    std::unique_ptr<sim::TerminalSim> term;
-    sim::GpsSim gps;
-    std::unique_ptr<app::CMainFrame> frame;
     int menuChoice = 0;
     bool cancelConnect = false;
     bool cancelTransfer = false;
@@ -220,7 +174,7 @@ TEST_F(AutoCollectShellTest, RefusedWhileTheModeIsOnOrAnotherSiteIsConnected) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "SITE_B", "旭川", 3, ""}});
     WriteSchedule({{0, EntryOfSite(0)}, {1, EntryOfSite(1)}}, true);
     StartTerminal();
-    StartProgram();
+    StartFrame();
     EXPECT_TRUE(comm::AutoCollectionOn());
     Connect();
 
@@ -243,7 +197,7 @@ TEST_F(AutoCollectShellTest, ASiteThatCannotBeLoadedGivesFiveAndTheFormerSiteSta
     // Entry 0 names a site without a file, entry 1 no site at all.
     WriteSchedule({{0, EntryOfSite(5)}, {1, EntryOfSite(-1)}});
     StartTerminal();
-    StartProgram();
+    StartFrame();
     for (int row : {0, 1}) {
         CollectRow(row);
         EXPECT_EQ(comm::Schedule().entries[static_cast<std::size_t>(row)].lastResult, comm::kResultSettings);
@@ -259,7 +213,7 @@ TEST_F(AutoCollectShellTest, AContinuousOutputSiteIsNotCollected) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "SITE_C", "名寄", 4, ""}});
     WriteSchedule({{0, EntryOfSite(1)}});
     StartTerminal();
-    StartProgram();
+    StartFrame();
     CollectRow(0);
     EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultSettings);
     EXPECT_EQ(settings::Sites().currentSite, 0);
@@ -273,7 +227,7 @@ TEST_F(AutoCollectShellTest, ARefusedConnectIsTriedThreeTimesAndGivesOne) {
     sim::TerminalOptions o;
     o.connectReply = "NO";
     StartTerminal(o);
-    StartProgram();
+    StartFrame();
     CollectRow(0);
     // Each connect of a direct line asks twice; each failed one is hung up.
     EXPECT_EQ(Count("CONNECT"), 6);
@@ -294,7 +248,7 @@ TEST_F(AutoCollectShellTest, ACancelledConnectIsRecordedAsOneAndHungUp) {
     o.mode = sim::Mode::Modem;
     o.answerDelay = platform::Millis(600000);
     StartTerminal(o);
-    StartProgram();
+    StartFrame();
     cancelConnect = true;
     CollectRow(0);
     // Hung up, and no second connect (its modem set-up would follow).
@@ -313,7 +267,7 @@ TEST_F(AutoCollectShellTest, AFormerSiteWithoutItsFileGetsItsRecordBack) {
     sim::TerminalOptions o;
     o.connectReply = "NO";
     StartTerminal(o);
-    StartProgram();
+    StartFrame();
     const settings::SiteRecord before = settings::CurrentSite()->record;
     CollectRow(0);
     EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultConnect);
@@ -331,7 +285,7 @@ TEST_F(AutoCollectShellTest, NothingIsCollectedAtTheDueTime) {
     due.timeAMinute = 31;
     WriteSchedule({{0, due}}, true);
     StartTerminal();
-    StartProgram();
+    StartFrame();
     Connect();
     ASSERT_EQ(comm::AutoState().nextTime, 10 * 256 + 31);
     // The frame's ticks run past 10:31 (a minute of program time is 1.2 s here).
@@ -348,7 +302,7 @@ TEST_F(AutoCollectShellTest, NothingIsCollectedAtTheDueTime) {
 TEST_F(AutoCollectShellTest, StartAndStopCommandsSaveTheModeAndSwitchTheToolbar) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}});
     WriteSchedule({{0, kDaily}});
-    StartProgram();
+    StartFrame();
     ASSERT_TRUE(app::Commands().Run(app::kCmdStartAutoCollection));
     EXPECT_TRUE(comm::AutoCollectionOn());
     EXPECT_EQ(frame->loadedToolBar(), 129);
@@ -375,7 +329,7 @@ TEST_F(AutoCollectShellTest, TheConnectedSiteIsCollectedOverTheStandingLink) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}});
     WriteSchedule({{0, EntryOfSite(0)}});
     StartTerminal(AcrossMonthEnd());
-    StartProgram();
+    StartFrame();
     Connect();
     menuChoice = 0;  // " 一括回収 "
     CollectRow(0);
@@ -414,7 +368,7 @@ TEST_F(AutoCollectShellTest, AnotherSiteIsDialledCollectedAndHungUp) {
     o.mode = sim::Mode::Modem;
     o.answerDelay = platform::Millis(1000);
     StartTerminal(o);
-    StartProgram();
+    StartFrame();
     menuChoice = 1;  // " 24ｈ回収 "
     CollectRow(3);
     EXPECT_EQ(term->LastDialled(), "011-234-5678");
@@ -438,7 +392,7 @@ TEST_F(AutoCollectShellTest, ADroppedTransferGivesTwoAndLeavesTheMonthsAlone) {
     WriteSchedule({{0, EntryOfSite(0)}});
     testsupport::WriteFileBytes(DataDir("SITE_A") + "/2612.DAT", "existing\r\n");
     StartTerminal(AcrossMonthEnd());
-    StartProgram();
+    StartFrame();
     Connect();
     term->SetFault(sim::Fault::DropTransfer, 30);
     CollectRow(0);
@@ -461,7 +415,7 @@ TEST_F(AutoCollectShellTest, ACancelledTransferGivesTwentySevenAndTheLinkGoesOn)
     sim::TerminalOptions o = AcrossMonthEnd();
     o.lineInterval = platform::Millis(1000);
     StartTerminal(o);
-    StartProgram();
+    StartFrame();
     Connect();
     cancelTransfer = true;
     CollectRow(0);
@@ -479,7 +433,7 @@ TEST_F(AutoCollectShellTest, TheLastLineOfTheCurrentSiteBecomesTheLiveValues) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}});
     WriteSchedule({{2, EntryOfSite(0)}});
     StartTerminal(AcrossMonthEnd());
-    StartProgram();
+    StartFrame();
     store::SetLiveValuesMissing();
     common::Display().displayMode.store(common::kModeMonitor);
     comm::AutoState().nextEntry = 2;
@@ -511,7 +465,7 @@ TEST_F(AutoCollectShellTest, TheOldDialectAndItsTerminalWithoutDayData) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}, {1, "OLD_A", "留萌", 3, "", 1, false}, {2, "OLD_X", "名寄", 3, "", 1, true}});
     WriteSchedule({{0, EntryOfSite(1)}, {1, EntryOfSite(2)}});
     StartTerminal(AcrossMonthEnd());
-    StartProgram();
+    StartFrame();
     // An old terminal offers both kinds; day data is its own word.
     menuChoice = 1;
     CollectRow(0);
@@ -543,7 +497,7 @@ TEST_F(AutoCollectShellTest, AFailedMergeGivesFour) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}});
     WriteSchedule({{0, EntryOfSite(0)}});
     StartTerminal(AcrossMonthEnd());
-    StartProgram();
+    StartFrame();
     Connect();
     comm::SetMonthFileStepHook([](platform::FileStep step, const std::string&) {
         return step == platform::FileStep::Rename ? EIO : 0;

@@ -23,7 +23,6 @@
 #include "app/commandtable.h"
 #include "app/profile.h"
 #include "app/shellhooks.h"
-#include "app/wiring.h"
 #include "comm/derived.h"
 #include "common/displaystate.h"
 #include "comm/commport.h"
@@ -48,52 +47,21 @@ using app::kCmdConnect;
 using app::kCmdDisconnect;
 using app::kCmdSiteSelect;
 
-class LinkCommandsTest : public apptest::ShellTest {
+// The link's seconds (the fixture's clock, fifty times faster than real time) last long enough
+// for a timer to come in between.
+class LinkCommandsTest : public apptest::SimFrameTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        // The link's seconds must last long enough for a timer to come in between.
-        platform::SetClock(&linkClock);
-        ui->modalHandler = [](QDialog& d) { return d.exec(); };
-        ASSERT_TRUE(term.OpenPty());
-        ASSERT_TRUE(term.Start());
-        ASSERT_TRUE(gps.OpenPty());
-        ASSERT_TRUE(gps.Start());
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
-                          app::kProfileApplication);
-        profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term.Path()));
-        profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
-        profile.sync();
-
-        app::WireAreas();
-        comm::LinkHooks hooks;
-        hooks.config = [] {
-            comm::LinkConfig c;
-            c.connectionType = 3;
-            c.loggerPort = 0;
-            c.gpsPort = 1;
-            return c;
-        };
-        comm::SetLinkHooks(hooks);
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
-    }
     void TearDown() override {
         watchdog.stop();
-        frame.reset();
-        comm::ResetLink();
-        ShellTest::TearDown();
+        SimFrameTest::TearDown();
     }
 
     void Connect() {
-        ASSERT_TRUE(app::Commands().Run(kCmdConnect));
-        ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+        SimFrameTest::Connect();
+        if (HasFatalFailure()) return;
         frame->UpdateCommandUi();
         EXPECT_FALSE(frame->ActionFor(kCmdConnect)->isEnabled());
         EXPECT_TRUE(frame->ActionFor(kCmdDisconnect)->isEnabled());
-        term.ClearLog();
     }
 
     // Runs during the disconnect's pauses, as the window system and the signal pipe would.
@@ -143,19 +111,10 @@ protected:
         return rc;
     }
 
-    // Lets the frame's own timers run for a while (its close is retried every 100 ms).
-    static void RunEventsFor(std::chrono::milliseconds d) {
-        const Steady::time_point end = Steady::now() + d;
-        while (Steady::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    // Lets the frame's own timers run for a while (its close is retried every 100 ms), its
+    // deletes too.
+    static void RunEventsFor(std::chrono::milliseconds d) { SimFrameTest::RunEventsFor(d, true); }
 
-    platform::ScaledClock linkClock{50.0};
-    sim::TerminalSim term;
-    sim::GpsSim gps;
-    std::unique_ptr<app::CMainFrame> frame;
     QTimer during;
     QTimer watchdog;
     bool disconnectOffered = false;
@@ -181,7 +140,7 @@ TEST_F(LinkCommandsTest, TheFrameTickPollsAndTheReadoutBarShowsTheRecords) {
     EXPECT_FALSE(text(1116).empty());  // the air temperature
     while (Steady::now() < end && text(1109) == first) RunEventsFor(std::chrono::milliseconds(50));
     EXPECT_GT(text(1109), first);
-    const std::vector<std::string> received = term.ReceivedLines();
+    const std::vector<std::string> received = term->ReceivedLines();
     EXPECT_GE(std::count(received.begin(), received.end(), "TEST"), 3);
 
     ASSERT_TRUE(app::Commands().Run(kCmdDisconnect));
@@ -208,7 +167,7 @@ TEST_F(LinkCommandsTest, ASecondDisconnectAndACloseDuringTheFirstWaitForItThenTh
     EXPECT_FALSE(disconnectOffered);
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_EQ(comm::Link().connected.load(), 0);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");  // hung up once
+    EXPECT_EQ(term->ReceivedBytes(), "+\r");  // hung up once
     EXPECT_FALSE(comm::IsCommPortOpen(1));
     EXPECT_FALSE(comm::IsCommPortOpen(2));
     // The close that came meanwhile is carried out now: the frame goes, and with it the program.
@@ -218,7 +177,7 @@ TEST_F(LinkCommandsTest, ASecondDisconnectAndACloseDuringTheFirstWaitForItThenTh
     EXPECT_FALSE(frame->timer1().isActive());
     // No window is left that would keep the program's event loop running.
     EXPECT_EQ(VisibleWindows(), 0);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_EQ(term->ReceivedBytes(), "+\r");
 }
 
 TEST_F(LinkCommandsTest, ATerminationSignalDuringADisconnectLetsItEndAndThenCloses) {
@@ -235,7 +194,7 @@ TEST_F(LinkCommandsTest, ATerminationSignalDuringADisconnectLetsItEndAndThenClos
     EXPECT_TRUE(watchdog.isActive()) << "the close during the disconnect hung";
     EXPECT_LT(longestNested, std::chrono::milliseconds(200));
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_EQ(term->ReceivedBytes(), "+\r");
     // The frame stayed until the disconnect had ended, and goes now.
     EXPECT_TRUE(frame->isVisible());
     RunEventsFor(std::chrono::milliseconds(400));
@@ -260,7 +219,7 @@ TEST_F(LinkCommandsTest, ATerminationSignalAfterPagingDuringADisconnectEndsThePr
     EXPECT_TRUE(raised);
     EXPECT_EQ(rc, 0) << "the program did not end";
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_EQ(term->ReceivedBytes(), "+\r");
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(frame->timer1().isActive());
     EXPECT_EQ(VisibleWindows(), 0);
@@ -284,7 +243,7 @@ TEST_F(LinkCommandsTest, ClosingWhileConnectedDisconnectsFirst) {
     frame->close();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_EQ(term->ReceivedBytes(), "+\r");
     EXPECT_FALSE(app::Commands().IsEnabled(kCmdDisconnect));
 }
 
@@ -329,7 +288,7 @@ TEST_F(LinkCommandsTest, ConnectAndDisconnectRunTheirStepsInOrder) {
     EXPECT_EQ(comm::Link().lineHeld.load(), 0);
     EXPECT_EQ(common::Display().redrawRequest.load(), 1);
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
-    EXPECT_EQ(term.ReceivedBytes(), "+\r");
+    EXPECT_EQ(term->ReceivedBytes(), "+\r");
 
     // Not connected: F4 does nothing at all.
     steps.clear();
@@ -340,7 +299,7 @@ TEST_F(LinkCommandsTest, ConnectAndDisconnectRunTheirStepsInOrder) {
 TEST_F(LinkCommandsTest, AFailedConnectStillStartsTheCameraPreview) {
     std::vector<std::string> steps;
     app::EditHooks().startCameraPreview = [&] { steps.push_back("startCameraPreview"); };
-    term.SetFault(sim::Fault::Silence);
+    term->SetFault(sim::Fault::Silence);
     ui->modalHandler = [](QDialog& d) { return d.exec(); };
     app::Commands().Run(kCmdConnect);
     ui->TakeMessages();
@@ -363,7 +322,7 @@ TEST_F(LinkCommandsTest, LockedConnectKeysDoNothingUntilThePasswordIsEntered) {
     EXPECT_FALSE(app::Commands().Run(kCmdConnect));
     ProcessEvents();
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
-    EXPECT_TRUE(term.ReceivedBytes().empty());
+    EXPECT_TRUE(term->ReceivedBytes().empty());
 
     // A wrong password leaves it locked; the right one releases it for the run.
     std::vector<std::string> typed = {"road-6", "road-7"};

@@ -25,15 +25,12 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "tests/app/apptest.h"
+#include "tests/support/records.h"
 
 namespace {
 
 // A record of 28 columns as the terminal sends it.
-std::string Record(const std::string& stamp) {
-    std::string s = stamp + ",123, 4.5, 12.3, 10.1,  6.5, 65, 2,1.25, +1500,303, 4.0,45";
-    for (int c = 12; c < 28; ++c) s += ",  +" + std::to_string(100 + c);
-    return s;
-}
+using testsupport::Record28;
 
 class RecordingCommandsTest : public apptest::ShellTest {
 protected:
@@ -103,8 +100,8 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
     const comm::RecordingState st = comm::GetRecordingState();
     EXPECT_EQ(st.dataPath, dir.File("data/261219100000.DAT"));
 
-    ASSERT_EQ(comm::ApplyRecord(Record("2026/12/19 10:00:05")), comm::kApplied);
-    ASSERT_EQ(comm::ApplyRecord(Record("2026/12/19 10:00:07")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:05")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:07")), comm::kApplied);
     Type(1118, {QStringLiteral("20")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopRecording));
@@ -117,7 +114,7 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
     ASSERT_TRUE(platform::ReadTextLines(st.kpPath, marks));
     ASSERT_EQ(data.size(), 3u);  // :05, the filled :06, :07
     EXPECT_EQ(data[1].substr(0, 20), "2026/12/19 10:00:06,");
-    EXPECT_EQ(data[2], Record("2026/12/19 10:00:07"));
+    EXPECT_EQ(data[2], Record28("2026/12/19 10:00:07"));
     ASSERT_EQ(marks.size(), 4u);
     EXPECT_EQ(marks[1].substr(0, 21), "2026/12/19 10:00:05, ");
     EXPECT_EQ(marks[2], "2026/12/19 10:00:07,   20.000");

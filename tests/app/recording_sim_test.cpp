@@ -4,21 +4,15 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSettings>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
-#include "app/CMainFrame.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
-#include "app/profile.h"
-#include "app/wiring.h"
 #include "camera/camerastate.h"
 #include "camera/graphs.h"
 #include "comm/link.h"
@@ -34,38 +28,26 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-class RecordingSimTest : public apptest::ShellTest {
+class RecordingSimTest : public apptest::SimFrameTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        // The terminal's seconds are the frame's: real time.
-        platform::SetClock(&realClock);
-        ASSERT_TRUE(term.OpenPty());
-        ASSERT_TRUE(term.Start());
-        ASSERT_TRUE(gps.OpenPty());
-        ASSERT_TRUE(gps.Start());
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
-                          app::kProfileApplication);
-        profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term.Path()));
-        profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
-        profile.sync();
+    // The terminal's seconds are the frame's: real time.
+    RecordingSimTest() : SimFrameTest({.clockScale = 1.0}) {}
 
-        app::WireAreas();
+    void SetUp() override {
+        SimFrameTest::SetUp();
+        if (HasFailure()) return;
+        // The site the view's creation loaded (defaults: no file), saving every second.
+        ::mkdir(dir.File("data").c_str(), 0755);
+        settings::SiteRecord rec = settings::CurrentSite()->record;
+        rec.settings.saveInterval = 1;
+        rec.settings.dataDir = "data";
+        settings::PublishSite(rec, settings::BuildElementRoles(rec));
+    }
+    void BeforeFrame() override {
         // The camera records the test picture with the program's media profiles.
         for (const char* name : {"cbr640.prx", "cbr800.prx", "cbr640480.prx", "cbr960720.prx"})
             std::filesystem::copy_file(std::string(SORVIK_RES_DIR) + "/" + name, dir.File(name));
         camera::SetCameraSource(camera::CameraSource::Test);
-        comm::LinkHooks hooks;
-        hooks.config = [] {
-            comm::LinkConfig c;
-            c.connectionType = 3;
-            c.loggerPort = 0;
-            c.gpsPort = 1;
-            return c;
-        };
-        comm::SetLinkHooks(hooks);
         // The connecting dialog runs for real; the KP dialog gets the text of the test; a message
         // box is kept for the test to see.
         ui->modalHandler = [this](QDialog& d) {
@@ -78,40 +60,18 @@ protected:
             d.accept();
             return d.result();
         };
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
-        // The site the view's creation loaded (defaults: no file), saving every second.
-        ::mkdir(dir.File("data").c_str(), 0755);
-        settings::SiteRecord rec = settings::CurrentSite()->record;
-        rec.settings.saveInterval = 1;
-        rec.settings.dataDir = "data";
-        settings::PublishSite(rec, settings::BuildElementRoles(rec));
     }
     void TearDown() override {
         camera::TearDownGraph();
-        frame.reset();
-        comm::ResetLink();
-        ShellTest::TearDown();
+        SimFrameTest::TearDown();
     }
 
-    static void RunEventsFor(std::chrono::milliseconds d) {
-        const Steady::time_point end = Steady::now() + d;
-        while (Steady::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-
-    platform::ScaledClock realClock{1.0};
-    sim::TerminalSim term;
-    sim::GpsSim gps;
-    std::unique_ptr<app::CMainFrame> frame;
     QString kpText;
     std::vector<std::string> boxes;
 };
 
 TEST_F(RecordingSimTest, ConnectRecordMarkStop) {
-    ASSERT_TRUE(app::Commands().Run(app::kCmdConnect));
-    ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+    Connect();
     kpText = QStringLiteral("12.5");
     ASSERT_TRUE(app::Commands().Run(app::kCmdStartRecording));
     ASSERT_TRUE(comm::IsRecording());

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,6 +27,7 @@
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 #include "tests/app/apptest.h"
+#include "tests/app/pdfprint.h"
 
 namespace {
 
@@ -44,12 +44,7 @@ protected:
         app::EditHooks().gfxEnd = common::GfxEnd;
         app::EditHooks().setPaletteColor = common::GfxSetPaletteColor;
         pdf = dir.File("site.pdf");
-        QPrinter& p = app::ApplicationPrinter();
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(QString::fromStdString(pdf));
-        p.setPageSize(QPageSize(QPageSize::A4));
-        p.setPageOrientation(QPageLayout::Portrait);
-        p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        apptest::PrintToPdf(pdf);
         app::EditHooks().printerDpi = [] { return 0; };
 
         settings::SiteRecord r = settings::DefaultSiteRecord();
@@ -62,13 +57,6 @@ protected:
         r.channels[2].lowerLimit = -30.25;
         r.channels[11].format = 8;
         settings::PublishSite(r, settings::ElementRoles{});
-    }
-    std::string Run(const QString& program, const QStringList& args) {
-        QProcess proc;
-        proc.start(program, args);
-        EXPECT_TRUE(proc.waitForFinished(30000)) << program.toStdString();
-        EXPECT_EQ(proc.exitCode(), 0) << program.toStdString();
-        return proc.readAllStandardOutput().toStdString();
     }
     std::string pdf;
 };
@@ -86,9 +74,9 @@ TEST_F(SitePrintTest, ThePrintIsOnePageWithTheSiteTheHeadingsAndTheChannels) {
     EXPECT_EQ(common::Report().outputMode, 1);
     if (const char* shots = std::getenv("SORVIK_SHOT_DIR")) QFile::copy(QString::fromStdString(pdf), QString::fromUtf8(shots) + "/siteprint.pdf");
 
-    const std::string info = Run("pdfinfo", {QString::fromStdString(pdf)});
+    const std::string info = RunTool("pdfinfo", {QString::fromStdString(pdf)});
     EXPECT_TRUE(QRegularExpression("Pages:\\s+1\\n").match(QString::fromStdString(info)).hasMatch()) << info;
-    const QString text = QString::fromStdString(Run("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}));
+    const QString text = QString::fromStdString(RunTool("pdftotext", {"-layout", QString::fromStdString(pdf), "-"}));
     const QStringList lines = text.split('\n');
     auto lineWith = [&](const QString& what) {
         for (const QString& l : lines)

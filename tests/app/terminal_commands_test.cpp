@@ -4,17 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QSettings>
 #include <algorithm>
 #include <chrono>
 #include <functional>
 
-#include "app/CMainFrame.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
-#include "app/profile.h"
 #include "app/shellhooks.h"
-#include "app/wiring.h"
 #include "comm/CDateSet.h"
 #include "comm/link.h"
 #include "common/datetime.h"
@@ -24,12 +20,25 @@
 
 namespace {
 
-class TerminalCommandsTest : public apptest::ShellTest {
+class TerminalCommandsTest : public apptest::SimFrameTest {
 protected:
+    // Fewer hours than one collection asks for: the erase may go ahead.
+    TerminalCommandsTest() : SimFrameTest({.terminal = FewHours()}) {}
+    static sim::TerminalOptions FewHours() {
+        sim::TerminalOptions o;
+        o.generateHours = 48;
+        return o;
+    }
+
     void SetUp() override {
-        ShellTest::SetUp();
-        platform::SetClock(&linkClock);
-        // The date and time dialogs are taken with the text they propose; the rest run.
+        SimFrameTest::SetUp();
+        if (HasFailure()) return;
+        const std::string data = dir.path() + "/";
+        settings::ModifySite([&](settings::SiteRecord& r) { r.settings.dataDir = data; });
+        Connect();
+    }
+    // The date and time dialogs are taken with the text they propose; the rest run.
+    void BeforeFrame() override {
         ui->modalHandler = [](QDialog& d) {
             if (qobject_cast<comm::TerminalTextDlg*>(&d)) {
                 d.accept();
@@ -37,44 +46,6 @@ protected:
             }
             return d.exec();
         };
-        sim::TerminalOptions o;
-        o.generateHours = 48;  // fewer than one collection asks for: the erase may go ahead
-        term = std::make_unique<sim::TerminalSim>(o);
-        ASSERT_TRUE(term->OpenPty());
-        ASSERT_TRUE(term->Start());
-        ASSERT_TRUE(gps.OpenPty());
-        ASSERT_TRUE(gps.Start());
-        QSettings profile(QSettings::IniFormat, QSettings::UserScope, app::kProfileOrganization,
-                          app::kProfileApplication);
-        profile.setValue(QStringLiteral("Ports/COM1"), QString::fromStdString(term->Path()));
-        profile.setValue(QStringLiteral("Ports/COM2"), QString::fromStdString(gps.Path()));
-        profile.sync();
-
-        app::WireAreas();
-        comm::LinkHooks hooks;
-        hooks.config = [] {
-            comm::LinkConfig c;
-            c.connectionType = 3;
-            c.loggerPort = 0;
-            c.gpsPort = 1;
-            return c;
-        };
-        comm::SetLinkHooks(hooks);
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
-        const std::string data = dir.path() + "/";
-        settings::ModifySite([&](settings::SiteRecord& r) { r.settings.dataDir = data; });
-        ASSERT_TRUE(app::Commands().Run(app::kCmdConnect));
-        ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
-    }
-    void TearDown() override {
-        if (comm::GetLinkStatus() == comm::LinkStatus::Connected) app::Commands().Run(app::kCmdDisconnect);
-        frame.reset();
-        comm::ResetLink();
-        term.reset();
-        ShellTest::TearDown();
     }
 
     // What the terminal received, without the frame's polls, once it has at least `count` lines
@@ -91,11 +62,6 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
         return out;
     }
-
-    platform::ScaledClock linkClock{50.0};
-    std::unique_ptr<sim::TerminalSim> term;
-    sim::GpsSim gps;
-    std::unique_ptr<app::CMainFrame> frame;
 };
 
 TEST_F(TerminalCommandsTest, EachCommandPutsItsTextsOnTheLine) {

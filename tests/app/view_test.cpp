@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "common/devicecontext.h"
 #include "common/displaystate.h"
 #include "tests/app/apptest.h"
+#include "tests/app/pdfprint.h"
 
 namespace {
 
@@ -222,21 +221,9 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         pdf = dir.File("view.pdf");
-        QPrinter& p = app::ApplicationPrinter();
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(QString::fromStdString(pdf));
-        p.setPageSize(QPageSize(QPageSize::A4));
-        p.setPageOrientation(QPageLayout::Portrait);
-        p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        ui->modalHandler = [](QDialog&) { return int(QDialog::Accepted); };
+        apptest::PrintToPdf(pdf);
         app::EditHooks().printerDpi = [] { return 0; };
-    }
-    std::string Run(const QString& program, const QStringList& args) {
-        QProcess proc;
-        proc.start(program, args);
-        EXPECT_TRUE(proc.waitForFinished(30000)) << program.toStdString();
-        EXPECT_EQ(proc.exitCode(), 0) << program.toStdString();
-        return proc.readAllStandardOutput().toStdString();
+        ui->modalHandler = [](QDialog&) { return int(QDialog::Accepted); };
     }
     std::string pdf;
 };
@@ -263,15 +250,15 @@ TEST_F(PrintTest, PrintsTheReportPagesToAPdfAt600Dpi) {
     EXPECT_EQ(mappings[0].windowOrg(), QPoint(-100, -60));
     EXPECT_EQ(app::ApplicationPrinter().resolution(), 600);
 
-    const std::string info = Run("pdfinfo", {QString::fromStdString(pdf)});
+    const std::string info = RunTool("pdfinfo", {QString::fromStdString(pdf)});
     const QString text = QString::fromStdString(info);
     EXPECT_TRUE(QRegularExpression("Pages:\\s+2\\n").match(text).hasMatch()) << info;
     EXPECT_TRUE(QRegularExpression("Page size:\\s+595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)").match(text).hasMatch())
         << info;
 
     // At 60 dpi the box lies 10 x 10 times smaller: x from 55 to 440, y from 33 to 308.
-    Run("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", QString::fromStdString(pdf),
-                     QString::fromStdString(dir.File("page"))});
+    RunTool("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", QString::fromStdString(pdf),
+                         QString::fromStdString(dir.File("page"))});
     QImage page(QString::fromStdString(dir.File("page-1.png")));
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.size(), QSize(496, 702));
@@ -301,7 +288,7 @@ TEST_F(PrintTest, MonitorValuesDisplayPrintsTheFullPage) {
     EXPECT_EQ(updates, 0);
     // The screen's pending values-only repaint is still there for the next tick.
     EXPECT_EQ(Display().displayMode.load(), common::kModeMonitorValues);
-    Run("pdftoppm", {"-r", "60", "-png", QString::fromStdString(pdf), QString::fromStdString(dir.File("mon"))});
+    RunTool("pdftoppm", {"-r", "60", "-png", QString::fromStdString(pdf), QString::fromStdString(dir.File("mon"))});
     QImage page(QString::fromStdString(dir.File("mon-1.png")));
     ASSERT_FALSE(page.isNull());
     // 624 x 312 units at 8.25 px a unit, shifted by (100, 140) units: x 82..597, y 115..373 at 60 dpi.

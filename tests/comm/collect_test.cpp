@@ -49,30 +49,17 @@ common::DateTimeRecord At(int year, int month, int day, int hour, int minute = 0
 
 std::vector<std::string> FileLines(const std::string& text) { return platform::SplitTextLines(text); }
 
-class CollectTest : public commtest::CommFixture {
+class CollectTest : public commtest::SimLinkFixture<> {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
+        SimLinkFixture::SetUp();
+        if (HasFailure()) return;
         comm::InstallWindowForms();
         ui_.modalHandler = [this](QDialog& d) { return RunDialog(d); };
-        ASSERT_TRUE(gps_.OpenPty());
-        ASSERT_TRUE(gps_.Start());
-        MapPort(2, gps_.Path());
-        config_.connectionType = 3;
-        config_.loggerPort = 0;
-        config_.gpsPort = 1;
         folder_ = dir_.path() + "/data/";
         ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
         SetSite(false);
         SetCollectDays(5);
-    }
-
-    void TearDown() override {
-        if (comm::Link().connected.load()) comm::StopCommunication();
-        comm::ResetLink();
-        term_.reset();
-        gps_.Stop();
-        CommFixture::TearDown();
     }
 
     void SetSite(bool oldTerminal) {
@@ -95,10 +82,7 @@ protected:
         o.growHourly = false;
         o.oldDialect = oldDialect;
         o.lineInterval = lineInterval;
-        term_ = std::make_unique<sim::TerminalSim>(o);
-        EXPECT_TRUE(term_->OpenPty());
-        EXPECT_TRUE(term_->Start());
-        MapPort(1, term_->Path());
+        StartTerminal(o);
         EXPECT_EQ(comm::StartCommunication(config_), 0);
         term_->ClearLog();
         return *term_;
@@ -130,9 +114,6 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    comm::LinkConfig config_;
-    std::unique_ptr<sim::TerminalSim> term_;
-    sim::GpsSim gps_;
     std::string folder_;
     int collections_ = 0;
     std::string lastProgress_;

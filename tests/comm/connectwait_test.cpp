@@ -14,25 +14,12 @@
 
 namespace {
 
-class ConnectForm : public commtest::CommFixture {
+class ConnectForm : public commtest::SimLinkFixture<> {
 protected:
     void SetUp() override {
-        CommFixture::SetUp();
-        ASSERT_TRUE(gps_.OpenPty());
-        ASSERT_TRUE(gps_.Start());
-        MapPort(2, gps_.Path());
-        ASSERT_TRUE(term_.OpenPty());
-        ASSERT_TRUE(term_.Start());
-        MapPort(1, term_.Path());
-        config_.connectionType = 3;
-        config_.loggerPort = 0;
-        config_.gpsPort = 1;
-    }
-    void TearDown() override {
-        comm::ResetLink();
-        term_.Stop();
-        gps_.Stop();
-        CommFixture::TearDown();
+        SimLinkFixture::SetUp();
+        if (HasFailure()) return;
+        StartTerminal();
     }
 
     // A window that shows at once and serves the worker's requests until the worker ends it.
@@ -56,9 +43,6 @@ protected:
         platform::SetForms(forms);
     }
 
-    comm::LinkConfig config_;
-    sim::TerminalSim term_;
-    sim::GpsSim gps_;
     int windows_ = 0;
     int ended_ = -100;
 };
@@ -68,14 +52,14 @@ TEST_F(ConnectForm, TheInstalledWindowRunsTheExchange) {
     EXPECT_EQ(comm::ConnectTerminal(config_), comm::kConnectOk);
     EXPECT_EQ(windows_, 1);
     EXPECT_EQ(ended_, comm::kConnectOk);
-    EXPECT_EQ(term_.ReceivedBytes(), "CONNECT\r");
+    EXPECT_EQ(term_->ReceivedBytes(), "CONNECT\r");
     EXPECT_EQ(comm::Link().replyLine.Get(), "READY");
 }
 
 TEST_F(ConnectForm, WithoutAWindowTheConnectEndsAtOnce) {
     EXPECT_EQ(comm::ConnectTerminal(config_), comm::kConnectCancelled);
     EXPECT_FALSE(Logged("スレッド終了待ちタイムアウト"));  // the worker ended and was joined
-    EXPECT_EQ(term_.ReceivedBytes(), "");
+    EXPECT_EQ(term_->ReceivedBytes(), "");
 }
 
 }  // namespace

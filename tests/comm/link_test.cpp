@@ -33,39 +33,18 @@ const std::string kModemHangUp = "+++ATH0\rATZ\rATS0=2\r";
 const std::string kGpsStop = "frame 36 30 30";
 const std::string kGpsStart = "frame 36 31 31";
 
-class LinkTest : public commtest::CommFixture {
+class LinkTest : public commtest::SimLinkFixture<> {
 protected:
-    explicit LinkTest(double scale = 50.0) : CommFixture(scale) {}
+    explicit LinkTest(double scale = 50.0) : SimLinkFixture(scale) {}
 
     void SetUp() override {
-        CommFixture::SetUp();
+        SimLinkFixture::SetUp();
+        if (HasFailure()) return;
         comm::InstallWindowForms();
         ui_.modalHandler = [this](QDialog& d) { return RunDialog(d); };
-        ASSERT_TRUE(gps_.OpenPty());
-        ASSERT_TRUE(gps_.Start());
-        MapPort(2, gps_.Path());
-        config_.connectionType = 3;
         config_.telephone = "0123456789";
-        config_.loggerPort = 0;
         config_.loggerBaudIndex = 2;
-        config_.gpsPort = 1;
         config_.gpsBaudIndex = 2;
-    }
-
-    void TearDown() override {
-        if (comm::Link().connected.load()) comm::StopCommunication();
-        comm::ResetLink();
-        term_.reset();
-        gps_.Stop();
-        CommFixture::TearDown();
-    }
-
-    sim::TerminalSim& StartTerminal(sim::TerminalOptions options) {
-        term_ = std::make_unique<sim::TerminalSim>(options);
-        EXPECT_TRUE(term_->OpenPty());
-        EXPECT_TRUE(term_->Start());
-        MapPort(1, term_->Path());
-        return *term_;
     }
 
     // Plays the modal loop of the connecting dialog: shown (offscreen), requests of the dial
@@ -99,9 +78,6 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    comm::LinkConfig config_;
-    std::unique_ptr<sim::TerminalSim> term_;
-    sim::GpsSim gps_;
     int dialogs_ = 0;
     Millis dialogShown_{0};
     Millis dialogEnded_{0};

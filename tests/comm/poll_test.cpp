@@ -48,26 +48,21 @@ std::size_t Count(const std::vector<std::string>& lines, const std::string& line
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-class PollTest : public derivedtest::DerivedFixture {
+class PollTest : public commtest::SimLinkFixture<derivedtest::DerivedFixture> {
 protected:
     // Slow enough that the test's ticks keep their place between the terminal's seconds on a
     // busy machine, fast enough that a reconnection takes a second or two.
-    PollTest() : DerivedFixture(10.0) {}
+    PollTest() : SimLinkFixture(10.0) {}
 
     void SetUp() override {
-        DerivedFixture::SetUp();
+        SimLinkFixture::SetUp();
+        if (HasFailure()) return;
         // Workers reach this thread as they reach the frame's: queued calls served by its event
         // loop, also inside the program's waits.
         platform::InstallBridge(&qtBridge_);
         comm::InstallWindowForms();  // the connecting dialog of the reconnect
         ui_.modalHandler = [this](QDialog& d) { return RunDialog(d); };
-        ASSERT_TRUE(gps_.OpenPty());
-        ASSERT_TRUE(gps_.Start());
-        MapPort(2, gps_.Path());
         Publish(VehicleSite());
-        config_.connectionType = 3;
-        config_.loggerPort = 0;
-        config_.gpsPort = 1;
         comm::LinkHooks hooks;
         hooks.config = [this] { return config_; };
         hooks.clearTrend = [] { store::ClearTrendBuffer(); };
@@ -77,13 +72,11 @@ protected:
         common::SetCurrentTime(pcTime_);
     }
 
+    // The link's workers are joined while they can still reach this thread.
     void TearDown() override {
-        if (comm::Link().connected.load()) comm::StopCommunication();
-        comm::ResetLink();
-        term_.reset();
-        gps_.Stop();
+        StopLink();
         platform::InstallBridge(&bridge_);
-        DerivedFixture::TearDown();
+        SimLinkFixture::TearDown();
     }
 
     // The GPS columns (speed 17, course 18, altitude 19, longitude 20/21, latitude 22/23) in
@@ -103,10 +96,7 @@ protected:
 
     sim::TerminalSim& StartTerminal(sim::TerminalOptions options = {}) {
         options.clockStart = common::DateTimeRecord{2009, 1, 5, 10, 20, 0};
-        term_ = std::make_unique<sim::TerminalSim>(options);
-        EXPECT_TRUE(term_->OpenPty());
-        EXPECT_TRUE(term_->Start());
-        MapPort(1, term_->Path());
+        SimLinkFixture::StartTerminal(options);
         // The terminal's seconds turn from now on; the ticks fall half-way between them.
         term_->CurrentLine();
         nextTick_ = Now() + Millis(500);
@@ -184,9 +174,6 @@ protected:
     std::string PcStamp() const { return store::RecordStamp(pcTime_).substr(0, 19); }
 
     platform::QtBridge qtBridge_;
-    comm::LinkConfig config_;
-    std::unique_ptr<sim::TerminalSim> term_;
-    sim::GpsSim gps_;
     int dialogs_ = 0;
     std::function<void(QDialog&)> onDialogLoop_;
     Millis nextTick_{0};

@@ -6,19 +6,14 @@
 #include <vector>
 
 #include "tests/comm/derivedtest.h"
+#include "tests/support/records.h"
 
 namespace {
 
 using store::kMissing;
 
-// Twelve terminal columns; with the default site channel 8 converts 0.026 x + 800 and channels
-// 12 to 27 are unused.
-const std::string kColumns12 = "123, 4.5, 12.3, 10.1,  6.5, 65, 2,1.25, +1500,303, 4.0,45";
-std::string Line28(const std::string& stamp) {
-    std::string s = stamp + "," + kColumns12;
-    for (int c = 12; c < 28; ++c) s += ",  +" + std::to_string(100 + c);
-    return s;
-}
+using testsupport::kRecordColumns12;
+using testsupport::Record28;
 
 class ApplyRecordTest : public derivedtest::DerivedFixture {
 protected:
@@ -36,7 +31,7 @@ protected:
 
 TEST_F(ApplyRecordTest, ConvertedValuesAndTheRebuiltLine) {
     common::SetDisplay(common::kModeMonitor);
-    const std::string line = Line28("2009/01/05 10:23:45");
+    const std::string line = Record28("2009/01/05 10:23:45");
     ASSERT_EQ(comm::ApplyRecord(line), comm::kApplied);
 
     const store::ChannelValues v = store::GetLiveValues();
@@ -60,13 +55,13 @@ TEST_F(ApplyRecordTest, ConvertedValuesAndTheRebuiltLine) {
     EXPECT_STREQ(common::GetReadoutTexts().airTemperature, "");  // value texts only in the camera view
 
     // The next record: no second step of the display mode, a readout request every time.
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/05 10:23:46")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:23:46")), comm::kApplied);
     EXPECT_FALSE(common::TakeRequest(d.redrawRequest));
     EXPECT_TRUE(common::TakeRequest(d.readoutRequest));
 }
 
 TEST_F(ApplyRecordTest, MidnightRecord) {
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/06 00:00:01")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/06 00:00:01")), comm::kApplied);
     // The KP marks keep the time as it arrived; the line and the readout the record hour 24.
     EXPECT_EQ(store::GetRecordTimeText(), "2009/01/06 00:00:01");
     ASSERT_EQ(written_.size(), 1u);
@@ -75,7 +70,7 @@ TEST_F(ApplyRecordTest, MidnightRecord) {
 }
 
 TEST_F(ApplyRecordTest, LinesWithoutARecordChangeNothing) {
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/05 10:23:45")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:23:45")), comm::kApplied);
     const store::ChannelValues before = store::GetLiveValues();
     common::TakeRequest(common::Display().readoutRequest);
     EXPECT_EQ(comm::ApplyRecord(""), comm::kNothingToApply);
@@ -90,13 +85,13 @@ TEST_F(ApplyRecordTest, LinesWithoutARecordChangeNothing) {
 }
 
 TEST_F(ApplyRecordTest, DamagedStampKeepsTheRingAndFillsGapsLater) {
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/05 10:20:07")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:20:07")), comm::kApplied);
     // A minute that is no digit: the values apply, the ring has no column for them.
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/05 10:2x:08")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:2x:08")), comm::kApplied);
     auto ring = Ring();
     EXPECT_EQ(ring->currentColumn, 7);
     EXPECT_EQ(ring->values[2][8], kMissing);
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/05 10:20:10")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:20:10")), comm::kApplied);
     ring = Ring();
     EXPECT_EQ(ring->previousColumn, 7);
     for (int col : {8, 9, 10}) EXPECT_EQ(ring->values[2][static_cast<std::size_t>(col)], 12.3) << col;
@@ -116,7 +111,7 @@ TEST_F(ApplyRecordTest, CameraReadouts) {
     comm::UpdateKpState([](comm::KpState& k) { k.kp = 10; });
     common::SetDisplay(common::kModeCamera);
 
-    std::string line = "2009/01/05 10:23:45," + kColumns12;
+    std::string line = "2009/01/05 10:23:45," + kRecordColumns12;
     const char* extra[16] = {"     0", "    36", "    -3", "     0", "     0", "     0", "     0", "     0",
                              "    35", "    23", "   139", "     8", "     0", "     0", "     0", "     0"};
     for (const char* e : extra) line += std::string(",") + e;
@@ -135,7 +130,7 @@ TEST_F(ApplyRecordTest, CameraReadouts) {
 
 TEST_F(ApplyRecordTest, CameraReadoutWithoutKpChannel) {
     common::SetDisplay(common::kModeCamera);
-    ASSERT_EQ(comm::ApplyRecord(Line28("2009/01/05 10:23:45")), comm::kApplied);
+    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:23:45")), comm::kApplied);
     // No channel named "ＫＰ": channel 0 is the wind direction, not a KP to show.
     EXPECT_STREQ(common::GetReadoutTexts().kp, "       ");
     EXPECT_STREQ(common::GetReadoutTexts().airTemperature, "   12.3");

@@ -2,7 +2,6 @@
 // page, the 2 x 2 grid, the page commands, and a printed page that matches the screen.
 
 #include <QDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -22,6 +21,7 @@
 #include "platform/clock.h"
 #include "settings/hooks.h"
 #include "store/liverecord.h"
+#include "tests/app/pdfprint.h"
 #include "tests/monitor/monitortest.h"
 
 namespace {
@@ -220,12 +220,7 @@ TEST_F(MonitorView, PrintedPageIsTheScreenScaled) {
     const QImage screen = canvas.copy();
 
     const std::string pdf = dir.File("monitor.pdf");
-    QPrinter& printer = app::ApplicationPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    apptest::PrintToPdf(pdf, QPageLayout::Landscape);
     ui->modalHandler = [](QDialog&) { return int(QDialog::Accepted); };
     ASSERT_EQ(view->DoPrint(), 0);
     QProcess render;

@@ -13,6 +13,7 @@
 #include "store/datafile.h"
 #include "store/recordtable.h"
 #include "tests/review/renametest.h"
+#include "tests/support/records.h"
 
 namespace {
 
@@ -75,11 +76,7 @@ TEST_F(RenameTest, TheRunningRecordingIsRefused) {
 
 TEST_F(RenameTest, TheLoadedFileKeepsItsPathAndRecords) {
     std::string text;
-    for (int s = 0; s < 3; ++s) {
-        text += "2026/12/19 10:00:0" + std::to_string(s) + ",123, 4.5, 12.3, 10.1,  6.5, 65, 2,1.25, +1500,303, 4.0,45";
-        for (int c = 12; c < 28; ++c) text += ",  +" + std::to_string(100 + c);
-        text += "\r\n";
-    }
+    for (int s = 0; s < 3; ++s) text += testsupport::Record28("2026/12/19 10:00:0" + std::to_string(s)) + "\r\n";
     testsupport::WriteFileBytes(Path("a.DAT"), text);
     Make({"a.KP", "a.wmv"});
     ASSERT_EQ(store::LoadDataFile(Path("a.DAT"), 1), 0);

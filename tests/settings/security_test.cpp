@@ -12,20 +12,7 @@ using settingstest::LeImage;
 
 namespace {
 
-class SecurityTest : public settingstest::SettingsTest {
-protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        SetPasswordStore({[this](const char* entry) { return profile[entry]; },
-                          [this](const char* entry, const std::string& value) {
-                              if (!writable) return false;
-                              profile[entry] = value;
-                              return true;
-                          }});
-    }
-    std::map<std::string, std::string> profile;
-    bool writable = true;
-};
+class SecurityTest : public settingstest::PasswordStoreTest {};
 
 TEST_F(SecurityTest, FlagsFileHoldsTheTwentyFlagsInTheirOrder) {
     Security().siteSelect = 1;

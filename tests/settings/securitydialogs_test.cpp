@@ -15,16 +15,8 @@ using namespace settings;
 
 namespace {
 
-class SecurityDialogTest : public settingstest::SettingsTest {
+class SecurityDialogTest : public settingstest::PasswordStoreTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        SetPasswordStore({[this](const char* entry) { return profile[entry]; },
-                          [this](const char* entry, const std::string& value) {
-                              profile[entry] = value;
-                              return true;
-                          }});
-    }
     static void Type(QDialog& d, int id, const char* text) {
         auto* e = platform::FindControlAs<QLineEdit>(&d, id);
         ASSERT_NE(e, nullptr) << id;
@@ -32,7 +24,6 @@ protected:
     }
     static void Click(QDialog& d, int id) { platform::FindControlAs<QPushButton>(&d, id)->click(); }
     static QString Prompt(QDialog& d) { return platform::FindControlAs<QLabel>(&d, CPasswordDlg::kIdPrompt)->text(); }
-    std::map<std::string, std::string> profile;
 };
 
 TEST_F(SecurityDialogTest, CheckingOnlySiteSelectionWritesEightyBytesWithOneAtOffset64) {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "settings/password.h"
 #include "tests/support/isolation.h"
 
 namespace settingstest {
@@ -26,6 +28,23 @@ protected:
     static std::string Sj(const char* utf8);
     // The error log as UTF-8 text.
     std::string ErrorLog() const;
+};
+
+// The password kept in a map of the test's instead of the profile; while writable is false
+// every write fails.
+class PasswordStoreTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        settings::SetPasswordStore({[this](const char* entry) { return profile[entry]; },
+                                    [this](const char* entry, const std::string& value) {
+                                        if (!writable) return false;
+                                        profile[entry] = value;
+                                        return true;
+                                    }});
+    }
+    std::map<std::string, std::string> profile;
+    bool writable = true;
 };
 
 // An expected file image written field by field at the offsets of the format, independent of
