@@ -225,9 +225,10 @@ TEST_F(ModemLinkTest, PulseDialAnsweredByTheTerminal) {
     EXPECT_TRUE(CarrierDrops());
 }
 
-// A read's end and the simulator's stamp of the next command can lie a few ms apart under load;
-// far less than one silent read (2000 ms), so the number of reads is still what is checked.
-constexpr long kStampSlackMs = 200;
+// A read's end and the simulator's stamp of the next command lie apart by the simulator's own
+// delay, which a loaded machine stretches (700 ms seen); still half a silent read (2000 ms), so
+// the number of reads is what is checked.
+constexpr long kStampSlackMs = 1000;
 
 TEST_F(ModemLinkTest, ToneDialAsksWithConnectWhenTheTerminalStaysSilent) {
     sim::TerminalSim& term = StartModem(2, false);
