@@ -60,6 +60,9 @@ settings::SiteRecord SimulatedSite(int type) {
     rec.settings.siteCode = "SIM";
     // The data stay inside the simulated set-up's own folder.
     rec.settings.dataDir = Padded("data", 26);
+    // One line a second: the site dialog does not offer the save interval, and the default (off)
+    // would refuse every recording.
+    rec.settings.saveInterval = 1;
     for (int i = 0; i < settings::kChannels; ++i) {
         settings::ChannelRecord& ch = rec.channels[static_cast<std::size_t>(i)];
         ch.name = Padded("", 8);
