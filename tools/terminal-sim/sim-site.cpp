@@ -4,6 +4,7 @@
 // derived values need; at every start it sets the site's connection type to the simulator's
 // mode. A site list that is there already keeps its sites.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,11 @@ int main(int argc, char** argv) {
     }
     if (settings::SaveSiteFile(settings::kSiteListFile) != 0) {
         std::fprintf(stderr, "sim-site: cannot write the site in %s\n", dir.c_str());
+        return 1;
+    }
+    // The site's data folder: recordings and collections write there and create no folder.
+    if (::mkdir(common::ProgramPath("data").c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "sim-site: cannot make the data folder in %s\n", dir.c_str());
         return 1;
     }
     if (!fresh) return 0;
