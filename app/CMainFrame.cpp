@@ -262,6 +262,7 @@ int CMainFrame::Create() {
     creditBar_ = MakeBar(QStringLiteral("credit"), Qt::TopToolBarArea, MakeCreditPanel());
     creditBar_->setMovable(true);
     creditBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    FitTopRow();
     readoutBar_ = MakeBar(QStringLiteral("readout"), Qt::BottomToolBarArea, MakeReadoutPanel());
     readoutBar_->hide();
 
@@ -525,7 +526,23 @@ void CMainFrame::LoadToolBar(int resource) {
             toolBar_->addAction(ActionFor(id));
     }
     loadedToolBar_ = resource;
+    FitTopRow();
     UpdateCommandUi();
+}
+
+// A docked row wraps when its bars do not fit the frame: the credit bar goes to a row of its
+// own rather than leave the toolbar's last buttons (the playback transport) behind its
+// extension arrow.
+void CMainFrame::FitTopRow() {
+    if (!toolBar_ || !creditBar_) return;
+    const bool sameRow = toolBarArea(toolBar_) == Qt::TopToolBarArea && toolBarArea(creditBar_) == Qt::TopToolBarArea;
+    const bool fits = toolBar_->sizeHint().width() + creditBar_->sizeHint().width() <= width();
+    const bool wrap = sameRow && !fits;
+    if (toolBarBreak(creditBar_) == wrap) return;
+    if (wrap)
+        insertToolBarBreak(creditBar_);
+    else
+        removeToolBarBreak(creditBar_);
 }
 
 void CMainFrame::RegisterCommands() {
@@ -730,6 +747,7 @@ void CMainFrame::ReadWindowRect() {
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     // Qt lays the bars and the view out here; it runs in every mode.
     QMainWindow::resizeEvent(event);
+    FitTopRow();
     OnSize();
 }
 

@@ -97,6 +97,7 @@ private:
     void MoveBySizeRule(const QRect& r);
     bool DecorationKnown() const;
     void ApplyPendingRect();
+    void FitTopRow();
     void RetryClose();
 
     CZelView* view_ = nullptr;

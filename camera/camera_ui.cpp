@@ -78,12 +78,17 @@ public:
         // The picture sits just below the frame's top bars, which the 52 pixels of its place
         // stand for: the client area is taken to start 52 pixels above the central widget
         // (and never above the menu).
+        // It ends where the central widget does, above the bottom bars.
         int top = 0;
+        int bottom = owner_->height();
         if (auto* mw = qobject_cast<QMainWindow*>(owner_.data())) {
             if (mw->menuWidget() && mw->menuWidget()->isVisible()) top = mw->menuWidget()->height();
-            if (QWidget* c = mw->centralWidget()) top = std::max(top, c->y() - 52);
+            if (QWidget* c = mw->centralWidget()) {
+                top = std::max(top, c->y() - 52);
+                bottom = c->y() + c->height();
+            }
         }
-        return {0, top, owner_->width(), owner_->height() - top};
+        return {0, top, owner_->width(), bottom - top};
     }
 
     void SetWindowPosition(const WindowRect& r) override {

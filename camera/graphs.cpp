@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -313,7 +314,8 @@ std::uint32_t SetupVideoWindow() {
 
 WindowRect VideoWindowPlacement(const WindowRect& client, bool playbackDisplay, int cameraRes, int* videoWidth,
                                 int* videoHeight) {
-    constexpr int h = 572;
+    // 572 high, less where the client leaves less room below its top bars (a second bar row).
+    const int h = client.height > 52 ? std::min(572, client.height - 52) : 572;
     if (!playbackDisplay) {
         const CaptureFormat f = CaptureFormatFor(cameraRes);
         *videoWidth = f.aspectWidth;

@@ -48,7 +48,8 @@ int ChooseCapability(const std::vector<std::pair<int, int>>& sizes, int width, i
 
 std::uint32_t SetupVideoWindow();
 void ResizeVideoWindow();
-// Where the video window goes in the owner's client rectangle: 572 high, the width by the
+// Where the video window goes in the owner's client rectangle: 572 high (less when the client
+// has not that much room below its first 52 pixels), the width by the
 // aspect (the played video's size in playback, else the resolution's 16:9 or 4:3, which is
 // stored into videoWidth/videoHeight), centred over 1018 pixels from the left, 52 from the top.
 WindowRect VideoWindowPlacement(const WindowRect& client, bool playbackDisplay, int cameraRes, int* videoWidth,

@@ -109,7 +109,7 @@ void CollectEntryOnRequest(int row) {
     const ScheduleEntry& e = EntryOf(row);
     std::int16_t kind = kKindAllData;
     if (settings::HasExtendedChannels(e.site) != -1) {
-        const int choice = common::SelectFromMenuDialog({" 一括回収 ", " 24ｈ回収 "}, 0);
+        const int choice = common::SelectFromMenuDialog({" 一括回収 ", " 24ｈ回収 "}, 1);
         if (choice == 0) return;
         kind = choice == 1 ? kKindAllData : kKindManualDay;
     } else if (common::AskOkCancel("  よろしいですか ？？  ") != 0) {

@@ -57,6 +57,8 @@ TEST(CaptureFormats, SizeProfileAndWindowPerResolution) {
     int vw = 720, vh = 480;
     EXPECT_EQ(camera::VideoWindowPlacement({10, 20, 1016, 700}, true, 0, &vw, &vh), (camera::WindowRect{91, 72, 858, 572}));
     EXPECT_EQ(vw, 720);
+    // A client with less room below its top bars gets a smaller picture of the same aspect.
+    EXPECT_EQ(camera::VideoWindowPlacement({0, 0, 1016, 600}, true, 0, &vw, &vh), (camera::WindowRect{99, 52, 822, 548}));
 }
 
 std::string Utf16(const std::string& ascii, bool bigEndian, bool mark) {

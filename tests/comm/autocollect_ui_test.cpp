@@ -22,8 +22,11 @@
 #include "platform/cp932.h"
 #include "platform/ui_qt.h"
 #include "settings/security.h"
+#include "settings/sitefile.h"
 #include "settings/sitelist.h"
+#include "settings/siterecord.h"
 #include "tests/comm/autocollecttest.h"
+#include "tests/support/fakes.h"
 #include "tests/support/isolation.h"
 
 namespace {
@@ -238,6 +241,28 @@ TEST_F(AutoCollectUiTest, CancelledManualCollectionChangesNothing) {
     EXPECT_EQ(comm::AutoState().nextKind, comm::kKindLastData);
     EXPECT_TRUE(File("kesats.dat").empty());
     EXPECT_TRUE(sound_.Beeps().empty());
+}
+
+// A site whose terminal offers both kinds gets the list with all data offered: OK as it stands
+// collects all data.
+TEST_F(AutoCollectUiTest, ManualCollectionOffersAllDataFirst) {
+    settings::Sites().codes[0] = "SITE_A";
+    testsupport::WriteFileBytes(dir_.File("SITE_A_site.dat"), settings::EncodeSiteFile(settings::DefaultSiteRecord()));
+    comm::Schedule().entries[3] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
+    std::vector<int> offered;
+    platform::UiForms forms = platform::Forms();
+    forms.chooseFromList = [&offered](const std::vector<std::string>& items, int defaultItem) {
+        EXPECT_EQ(items, (std::vector<std::string>{" 一括回収 ", " 24ｈ回収 "}));
+        offered.push_back(defaultItem);
+        return -1;  // cancelled: nothing is collected
+    };
+    platform::SetForms(std::move(forms));
+    CAutDlg w;
+    w.OnInitDialog();
+    w.list()->setCurrentItem(w.list()->topLevelItem(3));
+    Click(w, 3);
+    EXPECT_EQ(offered, std::vector<int>{1});
+    EXPECT_TRUE(File("kesats.dat").empty());
 }
 
 TEST_F(AutoCollectUiTest, StatusWindowIsOneAndCloseDestroysIt) {

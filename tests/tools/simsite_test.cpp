@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "comm/derived.h"
 #include "comm/recordapply.h"
+#include "comm/recording.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/readouttexts.h"
@@ -63,6 +65,11 @@ TEST_F(SimSiteTest, AnAppliedSimulatorLineFillsEveryReadout) {
     auto site = settings::CurrentSite();
     EXPECT_EQ(site->record.settings.siteCode, "SIM");
     EXPECT_EQ(site->record.header.connectionType, 3);
+    // F5 records: one line a second.
+    EXPECT_EQ(comm::SaveIntervalSeconds(site->record.settings.saveInterval), 1);
+    struct stat st{};
+    EXPECT_EQ(::stat(settings::DataDirectoryPath(site->record).c_str(), &st), 0) << "no data folder";
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 
     // Two seconds of a vehicle at the full hour: the position is where the GPS receiver starts.
     for (int second : {0, 1}) {

@@ -4,6 +4,7 @@
 // derived values need; at every start it sets the site's connection type to the simulator's
 // mode. A site list that is there already keeps its sites.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,9 @@ settings::SiteRecord SimulatedSite(int type) {
     rec.settings.siteCode = "SIM";
     // The data stay inside the simulated set-up's own folder.
     rec.settings.dataDir = Padded("data", 26);
+    // One line a second: the site dialog does not offer the save interval, and the default (off)
+    // would refuse every recording.
+    rec.settings.saveInterval = 1;
     for (int i = 0; i < settings::kChannels; ++i) {
         settings::ChannelRecord& ch = rec.channels[static_cast<std::size_t>(i)];
         ch.name = Padded("", 8);
@@ -161,6 +165,11 @@ int main(int argc, char** argv) {
     }
     if (settings::SaveSiteFile(settings::kSiteListFile) != 0) {
         std::fprintf(stderr, "sim-site: cannot write the site in %s\n", dir.c_str());
+        return 1;
+    }
+    // The site's data folder: recordings and collections write there and create no folder.
+    if (::mkdir(common::ProgramPath("data").c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "sim-site: cannot make the data folder in %s\n", dir.c_str());
         return 1;
     }
     if (!fresh) return 0;
