@@ -48,7 +48,16 @@ void ShellTest::SetUp() {
     app::CSplashWnd::EnableSplashScreen(false);
 }
 
+void ShellTest::MakeFrame(bool show) {
+    frame = std::make_unique<app::CMainFrame>();
+    ASSERT_EQ(frame->Create(), 0);
+    if (!show) return;
+    frame->show();
+    ProcessEvents();
+}
+
 void ShellTest::TearDown() {
+    frame.reset();
     if (app::CSplashWnd::Instance()) app::CSplashWnd::HideSplashScreen();
     ProcessEvents();
     IsolatedTest::TearDown();
@@ -129,10 +138,7 @@ void SimFrameTest::StartFrame() {
         comm::SetLinkHooks(hooks);
     }
     BeforeFrame();
-    frame = std::make_unique<app::CMainFrame>();
-    ASSERT_EQ(frame->Create(), 0);
-    frame->show();
-    ProcessEvents();
+    MakeFrame();
 }
 
 void SimFrameTest::Connect() {

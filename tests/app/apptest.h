@@ -35,6 +35,10 @@ protected:
     static void MapPort(int com, const std::string& path);
     // Runs a command-line tool to its end (it must succeed); its standard output.
     static std::string RunTool(const QString& program, const QStringList& args);
+    // The program's frame made (its view's creation loads the files) and, unless told, shown;
+    // closed by TearDown if the test has not closed it.
+    void MakeFrame(bool show = true);
+    std::unique_ptr<app::CMainFrame> frame;
 
     // The base's folder and seam under the names the shell's tests use.
     testsupport::TempDir& dir = dir_;
@@ -90,7 +94,6 @@ protected:
     platform::ScaledClock linkClock;
     std::unique_ptr<sim::TerminalSim> term;
     sim::GpsSim gps;
-    std::unique_ptr<app::CMainFrame> frame;
 };
 
 }  // namespace apptest

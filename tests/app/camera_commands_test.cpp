@@ -50,10 +50,7 @@ protected:
         app::WireAreas();
         const std::string data = dir.File("data") + "/";
         app::EditHooks().dataDirectory = [data] { return data; };
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
+        MakeFrame();
     }
     void TearDown() override {
         camera::StopVideoPlayback();
@@ -71,7 +68,6 @@ protected:
     // The picture's top: just below the bars, where the view starts.
     int Top() const { return frame->view()->geometry().top(); }
 
-    std::unique_ptr<app::CMainFrame> frame;
 };
 
 TEST_F(CameraCommandsTest, PreviewShowsOverTheCameraViewAndGoesWithTheDisplay) {

@@ -175,14 +175,8 @@ class CommandRulesFrameTest : public apptest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
+        MakeFrame(false);
     }
-    void TearDown() override {
-        frame.reset();
-        ShellTest::TearDown();
-    }
-    std::unique_ptr<app::CMainFrame> frame;
 };
 
 TEST_F(CommandRulesFrameTest, EveryMenuItemButtonAndKeyHasARule) {

@@ -37,14 +37,7 @@ class FrameTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
-    }
-    void TearDown() override {
-        frame.reset();
-        ShellTest::TearDown();
+        MakeFrame();
     }
     // Makes a display the current one and applies its layout as a command would.
     void Show(int mode) {
@@ -59,8 +52,6 @@ protected:
         ProcessEvents();
     }
     QString Text(QToolBar* bar, int id) { return platform::FindControlAs<QLabel>(bar, id)->text(); }
-
-    std::unique_ptr<app::CMainFrame> frame;
 };
 
 TEST_F(FrameTest, StartsInTheCameraViewAt1028x768WithTheReadoutBar) {

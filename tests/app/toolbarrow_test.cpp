@@ -18,14 +18,7 @@ class ToolBarRowTest : public apptest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        frame = std::make_unique<app::CMainFrame>();
-        ASSERT_EQ(frame->Create(), 0);
-        frame->show();
-        ProcessEvents();
-    }
-    void TearDown() override {
-        frame.reset();
-        ShellTest::TearDown();
+        MakeFrame();
     }
     // The toolbar's buttons that are not on the bar itself (those in its extension menu).
     int HiddenButtons() const {
@@ -37,8 +30,6 @@ protected:
         }
         return hidden;
     }
-
-    std::unique_ptr<app::CMainFrame> frame;
 };
 
 TEST_F(ToolBarRowTest, EveryButtonOfEachToolbarShows) {
