@@ -4,6 +4,7 @@
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
+#include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
 #include "tests/support/isolation.h"
@@ -11,6 +12,7 @@
 void testsupport::ResetAreas() {
     app::ResetAppState();
     camera::ResetCameraState();
+    review::ResetReviewState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();
