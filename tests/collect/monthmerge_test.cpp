@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/monthmerge.h"
+#include "collect/monthmerge.h"
 #include "comm/terminal.h"
 #include "common/datetime.h"
 #include "platform/files.h"
@@ -53,7 +53,7 @@ protected:
         ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
     }
     void TearDown() override {
-        comm::SetMonthFileStepHook({});
+        collect::SetMonthFileStepHook({});
         CommFixture::TearDown();
     }
 
@@ -73,7 +73,7 @@ protected:
     }
     int Store(const std::vector<std::string>& lines) {
         Receive(lines);
-        return comm::StoreReceivedDataInto(folder_, site_);
+        return collect::StoreReceivedDataInto(folder_, site_);
     }
     std::string File(const std::string& name) { return testsupport::ReadFileBytes(folder_ + name); }
     bool Exists(const std::string& name) {
@@ -96,7 +96,7 @@ TEST_F(MonthMergeTest, NewMonthFileIsTheRebuiltLinesAndEnd) {
     const std::vector<std::string> lines = Hours(5, 1, 3, 1.5);
     EXPECT_EQ(Store(lines), 0);
     EXPECT_EQ(File("2601.DAT"), Rebuilt(lines[0]) + Rebuilt(lines[1]) + Rebuilt(lines[2]) + "END\r\n");
-    EXPECT_FALSE(Exists(comm::kMergeTempName));
+    EXPECT_FALSE(Exists(collect::kMergeTempName));
     EXPECT_EQ(ErrorLog(), "");
 
     // The month loader reads it back, hour by hour.
@@ -139,8 +139,8 @@ TEST_F(MonthMergeTest, FileLinesAfterTheLastReceivedOneAbandonTheMonthUntouched)
     const std::string before = File("2601.DAT");
     EXPECT_EQ(Store(Hours(1, 10, 12, 2.0)), 4);
     EXPECT_EQ(File("2601.DAT"), before);
-    EXPECT_FALSE(Exists(comm::kMergeTempName));
-    EXPECT_TRUE(Logged(comm::kMergeNotAtEndLog));
+    EXPECT_FALSE(Exists(collect::kMergeTempName));
+    EXPECT_TRUE(Logged(collect::kMergeNotAtEndLog));
 }
 
 TEST_F(MonthMergeTest, AFailedMonthStopsTheMergeAndKeepsTheMonthsBeforeIt) {
@@ -171,7 +171,7 @@ TEST_F(MonthMergeTest, LinesWithoutAValidTimeNeverReachAMonthFile) {
     EXPECT_EQ(Store({badMonth, good, badHour, badDay}), 0);
     EXPECT_EQ(File("2601.DAT"), Rebuilt(good) + "END\r\n");
     EXPECT_FALSE(Exists("2613.DAT"));
-    EXPECT_TRUE(Logged(comm::kMergeBadTimeLog));
+    EXPECT_TRUE(Logged(collect::kMergeBadTimeLog));
 
     // Only such lines: nothing is written and the collection failed.
     EXPECT_EQ(Store({badMonth}), 4);
@@ -182,14 +182,14 @@ TEST_F(MonthMergeTest, AnEmptyMonthFileIsWrittenFromTheReceivedLines) {
     const std::vector<std::string> lines = Hours(3, 1, 1, 1.0);
     EXPECT_EQ(Store(lines), 0);
     EXPECT_EQ(File("2601.DAT"), Rebuilt(lines[0]) + "END\r\n");
-    EXPECT_TRUE(Logged(comm::kMergeNoInputLog));
+    EXPECT_TRUE(Logged(collect::kMergeNoInputLog));
 }
 
 TEST_F(MonthMergeTest, AMonthFileThatCannotBeReadIsNeverReplaced) {
     ASSERT_EQ(::mkdir((folder_ + "2601.DAT").c_str(), 0755), 0);
     EXPECT_EQ(Store(Hours(3, 1, 2, 1.0)), 4);
-    EXPECT_TRUE(Logged(comm::kMergeReadLog));
-    EXPECT_FALSE(Exists(comm::kMergeTempName));
+    EXPECT_TRUE(Logged(collect::kMergeReadLog));
+    EXPECT_FALSE(Exists(collect::kMergeTempName));
 }
 
 TEST_F(MonthMergeTest, EveryFailingStepOfTheReplaceLeavesTheMonthFileAsItWas) {
@@ -197,24 +197,24 @@ TEST_F(MonthMergeTest, EveryFailingStepOfTheReplaceLeavesTheMonthFileAsItWas) {
         platform::FileStep step;
         const char* log;
     } cases[] = {
-        {platform::FileStep::CreateTemp, comm::kMergeTempCreateLog},
-        {platform::FileStep::Write, comm::kMergeWriteLog},
-        {platform::FileStep::Sync, comm::kMergeCloseLog},
-        {platform::FileStep::Close, comm::kMergeCloseLog},
-        {platform::FileStep::Rename, comm::kMergeRenameLog},
+        {platform::FileStep::CreateTemp, collect::kMergeTempCreateLog},
+        {platform::FileStep::Write, collect::kMergeWriteLog},
+        {platform::FileStep::Sync, collect::kMergeCloseLog},
+        {platform::FileStep::Close, collect::kMergeCloseLog},
+        {platform::FileStep::Rename, collect::kMergeRenameLog},
     };
     ASSERT_EQ(Store(Hours(1, 1, 3, 1.0)), 0);
     const std::string before = File("2601.DAT");
     for (const Case& c : cases) {
         SCOPED_TRACE(testsupport::FileStepName(c.step));
-        comm::SetMonthFileStepHook([&c](platform::FileStep step, const std::string&) { return step == c.step ? EIO : 0; });
+        collect::SetMonthFileStepHook([&c](platform::FileStep step, const std::string&) { return step == c.step ? EIO : 0; });
         EXPECT_EQ(Store(Hours(1, 4, 5, 2.0)), 4);
         EXPECT_EQ(File("2601.DAT"), before);
-        EXPECT_FALSE(Exists(comm::kMergeTempName));
+        EXPECT_FALSE(Exists(collect::kMergeTempName));
         EXPECT_TRUE(Logged(c.log));
     }
     // A failed folder flush comes after the rename: the month is merged.
-    comm::SetMonthFileStepHook(
+    collect::SetMonthFileStepHook(
         [](platform::FileStep step, const std::string&) { return step == platform::FileStep::SyncFolder ? EIO : 0; });
     EXPECT_EQ(Store(Hours(1, 4, 5, 2.0)), 0);
     EXPECT_NE(File("2601.DAT"), before);
@@ -223,7 +223,7 @@ TEST_F(MonthMergeTest, EveryFailingStepOfTheReplaceLeavesTheMonthFileAsItWas) {
 TEST_F(MonthMergeTest, ATemporaryLeftInThePlaceIsReplacedNotWrittenThrough) {
     const std::string other = dir_.File("other.txt");
     testsupport::WriteFileBytes(other, "keep");
-    ASSERT_EQ(::symlink(other.c_str(), (folder_ + comm::kMergeTempName).c_str()), 0);
+    ASSERT_EQ(::symlink(other.c_str(), (folder_ + collect::kMergeTempName).c_str()), 0);
     const std::vector<std::string> lines = Hours(2, 1, 1, 1.0);
     EXPECT_EQ(Store(lines), 0);
     EXPECT_EQ(File("2601.DAT"), Rebuilt(lines[0]) + "END\r\n");
@@ -231,11 +231,11 @@ TEST_F(MonthMergeTest, ATemporaryLeftInThePlaceIsReplacedNotWrittenThrough) {
 }
 
 TEST_F(MonthMergeTest, MergeKeyOrdersTimesWithinTheMonth) {
-    EXPECT_EQ(comm::MergeKey("2026/01/02 03:04:05,"), ((2 * 256 + 3) * 256 + 4) * 256 + 5);
-    EXPECT_EQ(comm::MergeKey("26/01/02 03:04:05,"), comm::MergeKey("2026/01/02 03:04:05,"));
-    EXPECT_LT(comm::MergeKey("2026/01/01 24:00:00,"), comm::MergeKey("2026/01/02 01:00:00,"));
-    EXPECT_EQ(comm::MonthFileName("2026/01/02 03:04:05,"), "2601.DAT");
-    EXPECT_EQ(comm::MonthFileName("09/12/02 03:04:05,"), "0912.DAT");
+    EXPECT_EQ(collect::MergeKey("2026/01/02 03:04:05,"), ((2 * 256 + 3) * 256 + 4) * 256 + 5);
+    EXPECT_EQ(collect::MergeKey("26/01/02 03:04:05,"), collect::MergeKey("2026/01/02 03:04:05,"));
+    EXPECT_LT(collect::MergeKey("2026/01/01 24:00:00,"), collect::MergeKey("2026/01/02 01:00:00,"));
+    EXPECT_EQ(collect::MonthFileName("2026/01/02 03:04:05,"), "2601.DAT");
+    EXPECT_EQ(collect::MonthFileName("09/12/02 03:04:05,"), "0912.DAT");
 }
 
 TEST_F(MonthMergeTest, ValidRecordTimes) {
@@ -249,7 +249,7 @@ TEST_F(MonthMergeTest, ValidRecordTimes) {
         {"2026/01/10 01:60:00,", false}, {"2026/01/10 1:00:00,", false},  {"26/01/10 01:00:00,", true},
         {"26/01/10 01:00", false},       {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(comm::HasValidRecordTime(c.line), c.valid) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(collect::HasValidRecordTime(c.line), c.valid) << c.line;
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ class QCloseEvent;
 class QLabel;
 class QProgressBar;
 
-namespace comm {
+namespace collect {
 
 class CDlgDAck : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgDAck(std::shared_ptr<ReceiveSession> session, QWidget* parent = nullptr);
+    explicit CDlgDAck(std::shared_ptr<comm::ReceiveSession> session, QWidget* parent = nullptr);
     ~CDlgDAck() override;
 
     // Static 1007 := text.
@@ -30,7 +30,7 @@ public:
     void DoDataExchange(bool save);
 
     QString lineText() const { return lineText_; }
-    const ReceiveSession& session() const { return *session_; }
+    const comm::ReceiveSession& session() const { return *session_; }
     // "受信 37 / 120 行" or "受信 37 行".
     QString ProgressText() const;
 
@@ -42,7 +42,7 @@ protected:
 private:
     void Refresh();
 
-    std::shared_ptr<ReceiveSession> session_;
+    std::shared_ptr<comm::ReceiveSession> session_;
     QString lineText_;
     QLabel* line_ = nullptr;
     QLabel* progress_ = nullptr;
@@ -53,4 +53,4 @@ private:
 // The progress text of a count of lines, of expected when known (expected > 0).
 QString ReceiveProgressText(int lines, int expected);
 
-}  // namespace comm
+}  // namespace collect

@@ -1,4 +1,4 @@
-#include "comm/CAutStDlg.h"
+#include "collect/CAutStDlg.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,7 +14,7 @@
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 struct PairSpec {
@@ -235,4 +235,4 @@ bool EditScheduleEntry(int row, QWidget* parent) {
     return true;
 }
 
-}  // namespace comm
+}  // namespace collect

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "comm/autocollect.h"
+#include "collect/autocollect.h"
+#include "collect/monthmerge.h"
 #include "comm/commport.h"
 #include "comm/link.h"
-#include "comm/monthmerge.h"
 #include "comm/recordapply.h"
 #include "comm/terminal.h"
 #include "common/datetime.h"
@@ -22,7 +22,7 @@
 #include "store/dataline.h"
 #include "store/liverecord.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 constexpr const char* kAutoModeOn = "自動回収が起動されています。";
@@ -33,20 +33,20 @@ ScheduleEntry& EntryOf(int row) { return Schedule().entries[static_cast<std::siz
 // Sends the command of kind on com in the dialect of the site record in memory and receives
 // what it brings: the transfer result. Kind 1 reads one line, every other kind a transfer.
 int Receive(std::int16_t kind, std::int16_t com) {
-    const TerminalDialect dialect = CurrentDialect();
+    const comm::TerminalDialect dialect = comm::CurrentDialect();
     const int days = settings::GetSystemSettings().collectDays;
     if (kind == kKindLastData) {
-        SendStringCR(com, LastLineCommand(dialect));
-        return ReadLastLine();
+        comm::SendStringCR(com, comm::LastLineCommand(dialect));
+        return comm::ReadLastLine();
     }
     // An old terminal with channels 13 to 28 has no day data: all data instead.
     const bool all = kind == kKindAllData || settings::HasExtendedChannels(-32767) == -1;
     if (all) {
-        SendStringCR(com, CollectAllCommand(dialect, days));
-        return ReceiveData(dialect == TerminalDialect::Current ? CollectAllHours(days) : 0);
+        comm::SendStringCR(com, comm::CollectAllCommand(dialect, days));
+        return comm::ReceiveData(dialect == comm::TerminalDialect::Current ? comm::CollectAllHours(days) : 0);
     }
-    SendStringCR(com, CollectDayCommand(dialect));
-    return ReceiveData(dialect == TerminalDialect::Current ? 24 : 0);
+    comm::SendStringCR(com, comm::CollectDayCommand(dialect));
+    return comm::ReceiveData(dialect == comm::TerminalDialect::Current ? 24 : 0);
 }
 
 // The line the collection read becomes the live values of the site in memory (no trend
@@ -57,7 +57,7 @@ void MakeLineLive(const std::string& received) {
     const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
     const store::ParsedRecord parsed = store::ParseRecord(line, store::DetectChannelCount(line), true, site->record);
     if (!parsed.ok) return;
-    store::SetLiveValues(ApplyConversions(parsed.values, site->record));
+    store::SetLiveValues(comm::ApplyConversions(parsed.values, site->record));
     settings::ZeroSmallSnowDepth();
     if (common::StepToMonitorValues()) common::RaiseRequest(common::Display().redrawRequest);
 }
@@ -65,9 +65,9 @@ void MakeLineLive(const std::string& received) {
 // After a transfer that did not end with its "END" line the terminal may still be sending:
 // stopped and dropped, so that nothing of it reaches the next poll as a live record.
 void StopAndDrop(std::int16_t com) {
-    SendStringCR(com, "STOP");
-    SleepSeconds(1);
-    FlushInput(com);
+    comm::SendStringCR(com, "STOP");
+    comm::SleepSeconds(1);
+    comm::FlushInput(com);
 }
 
 // The site that was current before a collection switched away from it.
@@ -115,7 +115,7 @@ void CollectEntryOnRequest(int row) {
     } else if (common::AskOkCancel("  よろしいですか ？？  ") != 0) {
         return;
     }
-    if (Link().connected.load() == 1 && settings::Sites().currentSite != e.site) {
+    if (comm::Link().connected.load() == 1 && settings::Sites().currentSite != e.site) {
         CollectionBeep();
         common::err_disp(kOtherSiteConnected);
         return;
@@ -123,7 +123,7 @@ void CollectEntryOnRequest(int row) {
     // Chosen only now: a refusal or a cancel leaves the next due collection as it was.
     AutoState().nextEntry = static_cast<std::int16_t>(row);
     AutoState().nextKind = kind;
-    if (Link().connected.load() == 1)
+    if (comm::Link().connected.load() == 1)
         CollectNow();
     else
         AutoCollectSite();
@@ -131,22 +131,22 @@ void CollectEntryOnRequest(int row) {
 
 int CollectNow() {
     // Another command that holds the line keeps it: nothing is sent over its exchange.
-    if (SuspendPolling(0) != 0) {
+    if (comm::SuspendPolling(0) != 0) {
         RecordCollectionResult(kResultLineBusy);
         return kResultLineBusy;
     }
-    const std::int16_t com = Link().terminalCom.load();
-    FlushInput(com);
+    const std::int16_t com = comm::Link().terminalCom.load();
+    comm::FlushInput(com);
     int r = Receive(AutoState().nextKind, com);
     if (r != kResultOk)
         StopAndDrop(com);
     else
         r = StoreReceivedData();
-    SendStringCR(com, "CONNECT");
-    SleepSeconds(2);
-    FlushInput(com);
+    comm::SendStringCR(com, "CONNECT");
+    comm::SleepSeconds(2);
+    comm::FlushInput(com);
     RecordCollectionResult(r);
-    ResumePolling();
+    comm::ResumePolling();
     return r;
 }
 
@@ -159,7 +159,7 @@ int AutoCollectSite() {
         return kResultSettings;
     }
     // A terminal in continuous output is not dialled and has nothing to collect.
-    const LinkConfig config = CurrentLinkConfig();
+    const comm::LinkConfig config = comm::CurrentLinkConfig();
     if (config.connectionType == 4) {
         common::WriteErrorLog("自動回収  連続出力の観測地点は回収できません");
         RestoreSite(former);
@@ -167,42 +167,42 @@ int AutoCollectSite() {
         return kResultSettings;
     }
     // The link is taken for the call: no connect, disconnect, site choice or poll meanwhile.
-    if (!MoveLinkStatus(LinkStatus::Disconnected, LinkStatus::Connecting)) {
+    if (!comm::MoveLinkStatus(comm::LinkStatus::Disconnected, comm::LinkStatus::Connecting)) {
         RestoreSite(former);
         CollectionBeep();
         common::err_disp(kOtherSiteConnected);
         return kResultNone;
     }
-    int r = kConnectNoByte;
+    int r = comm::kConnectNoByte;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        r = ConnectTerminal(config);
-        if (r == kConnectOk || r == kConnectCancelled) break;
-        HangUp();
+        r = comm::ConnectTerminal(config);
+        if (r == comm::kConnectOk || r == comm::kConnectCancelled) break;
+        comm::HangUp();
     }
-    if (r != kConnectOk) {
-        if (r == kConnectCancelled) HangUp();
-        MoveLinkStatus(LinkStatus::Connecting, LinkStatus::Disconnected);
+    if (r != comm::kConnectOk) {
+        if (r == comm::kConnectCancelled) comm::HangUp();
+        comm::MoveLinkStatus(comm::LinkStatus::Connecting, comm::LinkStatus::Disconnected);
         RestoreSite(former);
         RecordCollectionResult(kResultConnect);
         return kResultConnect;
     }
-    const std::int16_t com = Link().terminalCom.load();
+    const std::int16_t com = comm::Link().terminalCom.load();
     platform::Pause(platform::Millis(500));
-    FlushInput(com);
+    comm::FlushInput(com);
     const std::int16_t kind = AutoState().nextKind;
     r = Receive(kind, com);
     if (r != kResultOk) StopAndDrop(com);
-    HangUp();
-    MoveLinkStatus(LinkStatus::Connecting, LinkStatus::Disconnected);
+    comm::HangUp();
+    comm::MoveLinkStatus(comm::LinkStatus::Connecting, comm::LinkStatus::Disconnected);
     if (r == kResultOk) {
         r = StoreReceivedData();
         // The last line of the site that was current anyway is its present state. After all or
         // day data the live values stay: the transfer's lines are hours old.
-        if (r == kResultOk && kind == kKindLastData && site == former.index) MakeLineLive(Link().pollLine.Get());
+        if (r == kResultOk && kind == kKindLastData && site == former.index) MakeLineLive(comm::Link().pollLine.Get());
     }
     RecordCollectionResult(r);
     RestoreSite(former);
     return r;
 }
 
-}  // namespace comm
+}  // namespace collect

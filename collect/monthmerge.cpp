@@ -1,4 +1,4 @@
-#include "comm/monthmerge.h"
+#include "collect/monthmerge.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "store/dataline.h"
 #include "store/receivedlines.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 platform::Guarded<platform::FileStepHook> g_stepHook;
@@ -256,4 +256,4 @@ int StoreReceivedData() {
 
 void SetMonthFileStepHook(platform::FileStepHook hook) { g_stepHook.Set(std::move(hook)); }
 
-}  // namespace comm
+}  // namespace collect

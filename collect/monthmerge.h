@@ -17,7 +17,7 @@ namespace settings {
 struct SiteRecord;
 }
 
-namespace comm {
+namespace collect {
 
 // The error-log texts of the merge.
 constexpr const char* kMergeTempCreateLog = "テンポラリーファイル作成失敗";
@@ -70,4 +70,4 @@ int StoreReceivedDataInto(const std::string& folder, const settings::SiteRecord&
 // Sync, Close, Rename, SyncFolder); a non-zero errno fails that step. Empty in the program.
 void SetMonthFileStepHook(platform::FileStepHook hook);
 
-}  // namespace comm
+}  // namespace collect

@@ -1,4 +1,4 @@
-#include "comm/CDlgDAck.h"
+#include "collect/CDlgDAck.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -11,14 +11,14 @@
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
 
-namespace comm {
+namespace collect {
 
 QString ReceiveProgressText(int lines, int expected) {
     if (expected > 0) return QStringLiteral("受信 %1 / %2 行").arg(lines).arg(expected);
     return QStringLiteral("受信 %1 行").arg(lines);
 }
 
-CDlgDAck::CDlgDAck(std::shared_ptr<ReceiveSession> session, QWidget* parent)
+CDlgDAck::CDlgDAck(std::shared_ptr<comm::ReceiveSession> session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), session_(std::move(session)) {
     setWindowTitle(QStringLiteral("データ回収処理中"));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
@@ -97,7 +97,7 @@ void CDlgDAck::EndCollection() {
 
 void CDlgDAck::OnCancel() {
     // Only the worker ends the dialog: the transfer has to fall silent first.
-    RequestReceiveCancel(*session_);
+    comm::RequestReceiveCancel(*session_);
 }
 
 void CDlgDAck::reject() { OnCancel(); }
@@ -107,4 +107,4 @@ void CDlgDAck::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
-}  // namespace comm
+}  // namespace collect

@@ -1,14 +1,14 @@
 // The widget forms of the collections: the collection dialog and the date and time dialogs,
 // run through platform::Ui().RunModal (scripted in tests).
-#include "comm/collect_ui.h"
+#include "collect/collect_ui.h"
 
-#include "comm/CDateSet.h"
-#include "comm/CDlgDAck.h"
-#include "comm/CTimeSet.h"
+#include "collect/CDateSet.h"
+#include "collect/CDlgDAck.h"
+#include "collect/CTimeSet.h"
 #include "comm/terminal.h"
 #include "platform/ui_qt.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 template <typename Dialog>
@@ -20,15 +20,15 @@ std::optional<std::string> RunTextDialog(const std::string& initial) {
 
 }  // namespace
 
-void InstallCollectForms() {
-    CollectForms forms;
-    forms.receiving = [](const std::shared_ptr<ReceiveSession>& session) {
+void InstallWindowForms() {
+    comm::CollectForms forms;
+    forms.receiving = [](const std::shared_ptr<comm::ReceiveSession>& session) {
         CDlgDAck dlg(session, platform::DialogParent());
         platform::Ui().RunModal(dlg);
     };
     forms.terminalDate = RunTextDialog<CDateSet>;
     forms.terminalTime = RunTextDialog<CTimeSet>;
-    SetCollectForms(std::move(forms));
+    comm::SetCollectForms(std::move(forms));
 }
 
-}  // namespace comm
+}  // namespace collect

@@ -13,9 +13,9 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "comm/CAutDlg.h"
-#include "comm/CAutStDlg.h"
-#include "comm/autocollect.h"
+#include "collect/CAutDlg.h"
+#include "collect/CAutStDlg.h"
+#include "collect/autocollect.h"
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
 #include "common/errorlog.h"
@@ -25,15 +25,15 @@
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 #include "settings/siterecord.h"
-#include "tests/comm/autocollecttest.h"
+#include "tests/collect/autocollecttest.h"
 #include "tests/support/fakes.h"
 #include "tests/support/isolation.h"
 
 namespace {
 
-using comm::CAutDlg;
-using comm::CAutStDlg;
-using comm::ScheduleEntry;
+using collect::CAutDlg;
+using collect::CAutStDlg;
+using collect::ScheduleEntry;
 
 class AutoCollectUiTest : public autocollecttest::AutoCollectFixture {
 protected:
@@ -43,7 +43,7 @@ protected:
         settings::Sites().names[1] = "002." + platform::Utf8ToCp932("旭川");
     }
     void TearDown() override {
-        comm::DestroyAutoCollectionWindow();
+        collect::DestroyAutoCollectionWindow();
         AutoCollectFixture::TearDown();
     }
 
@@ -54,7 +54,7 @@ protected:
             fill(dlg);
             return dlg.result();
         };
-        return comm::EditScheduleEntry(row, nullptr);
+        return collect::EditScheduleEntry(row, nullptr);
     }
 
 };
@@ -66,7 +66,7 @@ TEST_F(AutoCollectUiTest, SettingsStoreTheFiveFieldsAndTheSite) {
     CAutDlg w;
     w.OnInitDialog();
     w.list()->setCurrentItem(w.list()->topLevelItem(4));
-    EXPECT_EQ(comm::AutoState().selectedRow, 4);
+    EXPECT_EQ(collect::AutoState().selectedRow, 4);
     ui_.modalHandler = [&](QDialog& d) {
         EXPECT_EQ(Edit(d, 1065)->text(), "5");
         platform::FindControlAs<QComboBox>(&d, 1016)->setCurrentIndex(1);
@@ -81,11 +81,11 @@ TEST_F(AutoCollectUiTest, SettingsStoreTheFiveFieldsAndTheSite) {
     };
     Click(w, 1);
     const ScheduleEntry want{1, 10, 30, 22, 5, 45, 1, -1, ""};
-    EXPECT_EQ(comm::Schedule().entries[4], want);
-    EXPECT_EQ(comm::DecodeSchedule(File("kesata.dat")).entries[4], want);
+    EXPECT_EQ(collect::Schedule().entries[4], want);
+    EXPECT_EQ(collect::DecodeSchedule(File("kesata.dat")).entries[4], want);
     // Computed at once: 10:30 counts as passed, so the hourly 10:45 is next.
-    EXPECT_EQ(comm::AutoState().nextEntry, 4);
-    EXPECT_EQ(comm::AutoState().nextKind, comm::kKindLastData);
+    EXPECT_EQ(collect::AutoState().nextEntry, 4);
+    EXPECT_EQ(collect::AutoState().nextKind, collect::kKindLastData);
     EXPECT_EQ(Edit(w, 1103)->text(), "項番05 (26/12/19 10:45)");
     EXPECT_EQ(w.list()->topLevelItem(4)->text(0), "05 旭川　");
     EXPECT_EQ(w.list()->topLevelItem(4)->text(1), "ON ");
@@ -95,8 +95,8 @@ TEST_F(AutoCollectUiTest, SettingsStoreTheFiveFieldsAndTheSite) {
 }
 
 TEST_F(AutoCollectUiTest, RefusedEntriesKeepTheDialogOpenAndTheFileUnchanged) {
-    comm::Schedule().entries[2] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
-    ASSERT_EQ(comm::SaveSchedule(comm::SaveReport::Box), 0);
+    collect::Schedule().entries[2] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
+    ASSERT_EQ(collect::SaveSchedule(collect::SaveReport::Box), 0);
     const std::string before = File("kesata.dat");
     struct Case {
         int id;
@@ -124,12 +124,12 @@ TEST_F(AutoCollectUiTest, RefusedEntriesKeepTheDialogOpenAndTheFileUnchanged) {
         EXPECT_TRUE(stayedOpen) << c.id << " " << c.text;
         EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{c.message}) << c.id << " " << c.text;
     }
-    EXPECT_EQ(comm::Schedule().entries[2], (ScheduleEntry{0, 6, 0, -1, -1, -1, 1, -1, ""}));
+    EXPECT_EQ(collect::Schedule().entries[2], (ScheduleEntry{0, 6, 0, -1, -1, -1, 1, -1, ""}));
     EXPECT_EQ(File("kesata.dat"), before);
 }
 
 TEST_F(AutoCollectUiTest, ScrollBarsStepTheirEditWithinRange) {
-    comm::Schedule().entries[0] = {0, 22, 58, -1, -1, -1, 1, -1, ""};
+    collect::Schedule().entries[0] = {0, 22, 58, -1, -1, -1, 1, -1, ""};
     EditRow(0, [&](CAutStDlg& d) {
         QScrollBar* hour = d.bar(0);
         QScrollBar* minute = d.bar(1);
@@ -156,8 +156,8 @@ TEST_F(AutoCollectUiTest, ScrollBarsStepTheirEditWithinRange) {
 }
 
 TEST_F(AutoCollectUiTest, ClearEmptiesTheEntryOfTheItemNumberAndSavesIt) {
-    comm::Schedule().entries[7] = {1, 6, 0, 18, 0, 15, 1, 0, "26/12/19 06:00"};
-    comm::Schedule().entries[8] = {0, 7, 0, -1, -1, -1, 1, -1, ""};
+    collect::Schedule().entries[7] = {1, 6, 0, 18, 0, 15, 1, 0, "26/12/19 06:00"};
+    collect::Schedule().entries[8] = {0, 7, 0, -1, -1, -1, 1, -1, ""};
     EditRow(7, [&](CAutStDlg& d) {
         EXPECT_EQ(platform::FindControlAs<QLabel>(&d, 1070)->text(), "一括回収");  // no site file
         Edit(d, 1065)->setText("9");
@@ -167,9 +167,9 @@ TEST_F(AutoCollectUiTest, ClearEmptiesTheEntryOfTheItemNumberAndSavesIt) {
         EXPECT_EQ(platform::FindControlAs<QComboBox>(&d, 1016)->currentIndex(), -1);
         d.reject();
     });
-    EXPECT_EQ(comm::Schedule().entries[8], ScheduleEntry{});
-    EXPECT_EQ(comm::Schedule().entries[7].site, 1);
-    EXPECT_EQ(comm::DecodeSchedule(File("kesata.dat")).entries[8], ScheduleEntry{});
+    EXPECT_EQ(collect::Schedule().entries[8], ScheduleEntry{});
+    EXPECT_EQ(collect::Schedule().entries[7].site, 1);
+    EXPECT_EQ(collect::DecodeSchedule(File("kesata.dat")).entries[8], ScheduleEntry{});
 }
 
 TEST_F(AutoCollectUiTest, SettingsButtonFollowsTheConditionsGate) {
@@ -187,8 +187,8 @@ TEST_F(AutoCollectUiTest, SettingsButtonFollowsTheConditionsGate) {
 }
 
 TEST_F(AutoCollectUiTest, RowsColoursAndModeSwitch) {
-    comm::Schedule().entries[0] = {0, 6, 0, -1, -1, -1, 1, 0, "26/12/19 06:00"};
-    comm::Schedule().entries[1] = {1, -1, -1, -1, -1, 5, 0, 2, "26/12/19 07:05"};
+    collect::Schedule().entries[0] = {0, 6, 0, -1, -1, -1, 1, 0, "26/12/19 06:00"};
+    collect::Schedule().entries[1] = {1, -1, -1, -1, -1, 5, 0, 2, "26/12/19 07:05"};
     CAutDlg w;
     w.OnInitDialog();
     ASSERT_EQ(w.list()->topLevelItemCount(), 50);
@@ -201,34 +201,34 @@ TEST_F(AutoCollectUiTest, RowsColoursAndModeSwitch) {
     EXPECT_EQ(w.list()->topLevelItem(2)->text(0), "03 ");
     EXPECT_TRUE(platform::FindControlAs<QRadioButton>(&w, 1105)->isChecked());
     EXPECT_EQ(Edit(w, 1103)->text(), QString(25, ' '));
-    EXPECT_EQ(comm::AutoState().selectedRow, -1);
+    EXPECT_EQ(collect::AutoState().selectedRow, -1);
 
     common::Display().toolbarRequest.store(0);
     Click(w, 1104);
-    EXPECT_TRUE(comm::AutoCollectionOn());
+    EXPECT_TRUE(collect::AutoCollectionOn());
     EXPECT_EQ(w.list()->palette().color(QPalette::Base), colour(12));
     EXPECT_EQ(Edit(w, 1103)->text(), "項番01 (26/12/20 06:00)");
-    EXPECT_EQ(comm::DecodeCollectionState(File("kesats.dat")).autoOn, 1);
+    EXPECT_EQ(collect::DecodeCollectionState(File("kesats.dat")).autoOn, 1);
     EXPECT_EQ(common::Display().toolbarRequest.load(), 1);
 
     // The manual collection is refused while the mode is on: beep and message, nothing else.
     w.list()->setCurrentItem(w.list()->topLevelItem(0));
-    const comm::CollectionState state = comm::AutoState();
+    const collect::CollectionState state = collect::AutoState();
     Click(w, 3);
     EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{"自動回収が起動されています。"});
     EXPECT_EQ(sound_.Beeps(), (std::vector<std::pair<int, int>>{{1000, 1000}}));
-    EXPECT_EQ(comm::AutoState(), state);
+    EXPECT_EQ(collect::AutoState(), state);
 
     Click(w, 1105);
-    EXPECT_FALSE(comm::AutoCollectionOn());
-    EXPECT_EQ(comm::DecodeCollectionState(File("kesats.dat")).autoOn, 0);
+    EXPECT_FALSE(collect::AutoCollectionOn());
+    EXPECT_EQ(collect::DecodeCollectionState(File("kesats.dat")).autoOn, 0);
     EXPECT_EQ(w.list()->palette().color(QPalette::Base), colour(0));
 }
 
 TEST_F(AutoCollectUiTest, CancelledManualCollectionChangesNothing) {
-    comm::Schedule().entries[3] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
-    comm::AutoState().nextEntry = 9;
-    comm::AutoState().nextKind = comm::kKindLastData;
+    collect::Schedule().entries[3] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
+    collect::AutoState().nextEntry = 9;
+    collect::AutoState().nextKind = collect::kKindLastData;
     CAutDlg w;
     w.OnInitDialog();
     Click(w, 3);  // no row chosen: nothing
@@ -237,8 +237,8 @@ TEST_F(AutoCollectUiTest, CancelledManualCollectionChangesNothing) {
     ui_.PushOkCancel(false);
     Click(w, 3);
     EXPECT_EQ(ui_.Questions(), std::vector<std::string>{"  よろしいですか ？？  "});
-    EXPECT_EQ(comm::AutoState().nextEntry, 9);
-    EXPECT_EQ(comm::AutoState().nextKind, comm::kKindLastData);
+    EXPECT_EQ(collect::AutoState().nextEntry, 9);
+    EXPECT_EQ(collect::AutoState().nextKind, collect::kKindLastData);
     EXPECT_TRUE(File("kesats.dat").empty());
     EXPECT_TRUE(sound_.Beeps().empty());
 }
@@ -248,7 +248,7 @@ TEST_F(AutoCollectUiTest, CancelledManualCollectionChangesNothing) {
 TEST_F(AutoCollectUiTest, ManualCollectionOffersAllDataFirst) {
     settings::Sites().codes[0] = "SITE_A";
     testsupport::WriteFileBytes(dir_.File("SITE_A_site.dat"), settings::EncodeSiteFile(settings::DefaultSiteRecord()));
-    comm::Schedule().entries[3] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
+    collect::Schedule().entries[3] = {0, 6, 0, -1, -1, -1, 1, -1, ""};
     std::vector<int> offered;
     platform::UiForms forms = platform::Forms();
     forms.chooseFromList = [&offered](const std::vector<std::string>& items, int defaultItem) {
@@ -266,19 +266,19 @@ TEST_F(AutoCollectUiTest, ManualCollectionOffersAllDataFirst) {
 }
 
 TEST_F(AutoCollectUiTest, StatusWindowIsOneAndCloseDestroysIt) {
-    CAutDlg* w = comm::ShowAutoCollectionWindow(nullptr);
+    CAutDlg* w = collect::ShowAutoCollectionWindow(nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isModal());
-    EXPECT_EQ(comm::ShowAutoCollectionWindow(nullptr), w);
+    EXPECT_EQ(collect::ShowAutoCollectionWindow(nullptr), w);
     common::Display().drawRequest.store(0);
     QPointer<CAutDlg> watch(w);
     Click(*w, 2);
-    EXPECT_EQ(comm::AutoCollectionWindow(), nullptr);
+    EXPECT_EQ(collect::AutoCollectionWindow(), nullptr);
     EXPECT_EQ(common::Display().drawRequest.load(), common::kDrawFull);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
     // A result recorded with no window updates no row.
-    comm::RecordCollectionResult(0);
+    collect::RecordCollectionResult(0);
 }
 
 }  // namespace

@@ -7,14 +7,14 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "comm/autocollect.h"
+#include "collect/autocollect.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
 
-namespace comm {
+namespace collect {
 
 class CAutStDlg : public QDialog {
     Q_OBJECT
@@ -63,4 +63,4 @@ private:
 // Runs the dialog for entry row; on OK stores its fields into the entry. true on OK.
 bool EditScheduleEntry(int row, QWidget* parent);
 
-}  // namespace comm
+}  // namespace collect

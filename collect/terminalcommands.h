@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace comm {
+namespace collect {
 
 constexpr const char* kAskProceed = "  よろしいですか ？ ";
 constexpr const char* kCommandFailedMessage = "コマンドを実行できません。";
@@ -44,4 +44,4 @@ int ClearTerminalData();
 void SendTerminalDate(const std::string& dialogText);
 void SendTerminalTime(const std::string& dialogText);
 
-}  // namespace comm
+}  // namespace collect

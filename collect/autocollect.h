@@ -15,7 +15,7 @@
 
 #include "common/datetime.h"
 
-namespace comm {
+namespace collect {
 
 constexpr int kScheduleEntries = 50;
 constexpr std::size_t kScheduleEntryBytes = 36;
@@ -170,4 +170,4 @@ void CollectionBeep();
 // Back to the start: empty schedule, default state, no hooks.
 void ResetAutoCollection();
 
-}  // namespace comm
+}  // namespace collect

@@ -5,19 +5,19 @@
 
 #include <string>
 
-#include "comm/autocollect.h"
+#include "collect/autocollect.h"
 #include "common/errorlog.h"
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
-#include "tests/comm/autocollecttest.h"
+#include "tests/collect/autocollecttest.h"
 #include "tests/support/isolation.h"
 
 namespace {
 
-using comm::CollectionSchedule;
-using comm::CollectionState;
-using comm::ScheduleEntry;
+using collect::CollectionSchedule;
+using collect::CollectionState;
+using collect::ScheduleEntry;
 
 class AutoCollectTest : public autocollecttest::AutoCollectFixture {
 protected:
@@ -43,12 +43,12 @@ TEST_F(AutoCollectTest, ImagesHaveTheirSizesAndOffsets) {
     CollectionSchedule s;
     s.entries[0] = {3, 10, 30, 22, 5, 45, 1, 0, "26/12/19 10:30"};
     s.entries[49] = {99, -1, -1, 0, 0, 59, 0, 27, "26/01/01 00:00"};
-    const std::string image = comm::EncodeSchedule(s);
+    const std::string image = collect::EncodeSchedule(s);
     ASSERT_EQ(image.size(), 1800u);
     EXPECT_EQ(image.substr(0, 36), EntryBytes(3, 10, 30, 22, 5, 45, 1, 0, "26/12/19 10:30"));
     EXPECT_EQ(image.substr(36, 36), EntryBytes(-1, -1, -1, -1, -1, -1, 0, -1, ""));
     EXPECT_EQ(image.substr(49 * 36), EntryBytes(99, -1, -1, 0, 0, 59, 0, 27, "26/01/01 00:00"));
-    EXPECT_EQ(comm::DecodeSchedule(image).entries, s.entries);
+    EXPECT_EQ(collect::DecodeSchedule(image).entries, s.entries);
 
     CollectionState st;
     st.autoOn = 1;
@@ -62,31 +62,31 @@ TEST_F(AutoCollectTest, ImagesHaveTheirSizesAndOffsets) {
     st.nextYear = 26;
     st.nextMonth = 12;
     st.nextDay = 20;
-    const std::string si = comm::EncodeCollectionState(st);
+    const std::string si = collect::EncodeCollectionState(st);
     std::string time = st.lastTime;
     time.resize(20, '\0');
     EXPECT_EQ(si, I16(1) + I16(4) + I16(2) + time + I16(7) + I16(5) + I16(23 * 256 + 59) + I16(0) + I16(12) + I16(26) +
                       I16(12) + I16(20));
-    EXPECT_EQ(comm::DecodeCollectionState(si), st);
+    EXPECT_EQ(collect::DecodeCollectionState(si), st);
 }
 
 TEST_F(AutoCollectTest, ShortOrMissingFilesGiveTheDefaults) {
-    comm::LoadAutoCollection();
-    EXPECT_EQ(comm::Schedule().entries, CollectionSchedule{}.entries);
-    EXPECT_EQ(comm::AutoState(), CollectionState{});
+    collect::LoadAutoCollection();
+    EXPECT_EQ(collect::Schedule().entries, CollectionSchedule{}.entries);
+    EXPECT_EQ(collect::AutoState(), CollectionState{});
 
     // 36 bytes fill entry 0 only; 41 bytes of state are no state.
     testsupport::WriteFileBytes(dir_.File("kesata.dat"), EntryBytes(2, 8, 0, -1, -1, -1, 1, -1, "") + "xyz");
     CollectionState on;
     on.autoOn = 1;
     on.nextEntry = 9;
-    testsupport::WriteFileBytes(dir_.File("kesats.dat"), comm::EncodeCollectionState(on).substr(0, 41));
-    comm::LoadAutoCollection();
-    EXPECT_EQ(comm::Schedule().entries[0], (ScheduleEntry{2, 8, 0, -1, -1, -1, 1, -1, ""}));
-    for (int i = 1; i < 50; ++i) EXPECT_EQ(comm::Schedule().entries[static_cast<std::size_t>(i)], ScheduleEntry{});
-    EXPECT_EQ(comm::AutoState(), CollectionState{});
-    EXPECT_EQ(comm::AutoState().selectedRow, 0);
-    EXPECT_EQ(comm::AutoState().nextTime, -1);
+    testsupport::WriteFileBytes(dir_.File("kesats.dat"), collect::EncodeCollectionState(on).substr(0, 41));
+    collect::LoadAutoCollection();
+    EXPECT_EQ(collect::Schedule().entries[0], (ScheduleEntry{2, 8, 0, -1, -1, -1, 1, -1, ""}));
+    for (int i = 1; i < 50; ++i) EXPECT_EQ(collect::Schedule().entries[static_cast<std::size_t>(i)], ScheduleEntry{});
+    EXPECT_EQ(collect::AutoState(), CollectionState{});
+    EXPECT_EQ(collect::AutoState().selectedRow, 0);
+    EXPECT_EQ(collect::AutoState().nextTime, -1);
 }
 
 TEST_F(AutoCollectTest, LoadRepairsEntriesAndFieldsOutOfRangeAndLogsThem) {
@@ -120,15 +120,15 @@ TEST_F(AutoCollectTest, LoadRepairsEntriesAndFieldsOutOfRangeAndLogsThem) {
     bad.nextKind = 4;
     bad.lastEntry = -1;
     bad.selectedRow = 60;
-    std::string state = comm::EncodeCollectionState(bad);
+    std::string state = collect::EncodeCollectionState(bad);
     state.replace(30, 2, I16(24 * 256));  // nextTime 24:00
     testsupport::WriteFileBytes(dir_.File("kesats.dat"), state);
 
-    comm::LoadAutoCollection();
+    collect::LoadAutoCollection();
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(comm::Schedule().entries[i], cases[i].want) << "entry " << i;
-    EXPECT_EQ(comm::Schedule().entries[std::size(cases)].lastTime, std::string(19, '9'));
-    const CollectionState& st = comm::AutoState();
+        EXPECT_EQ(collect::Schedule().entries[i], cases[i].want) << "entry " << i;
+    EXPECT_EQ(collect::Schedule().entries[std::size(cases)].lastTime, std::string(19, '9'));
+    const CollectionState& st = collect::AutoState();
     EXPECT_EQ(st.nextEntry, 0);
     EXPECT_EQ(st.nextKind, 0);
     EXPECT_EQ(st.nextTime, -1);
@@ -182,10 +182,10 @@ TEST(ComputeNextCollection, Table) {
         for (const auto& [i, e] : c.entries) s.entries[static_cast<std::size_t>(i)] = e;
         CollectionState st;
         st.nextTime = 5;  // a stale value is forgotten
-        comm::ComputeNextCollection(s, c.now, st);
+        collect::ComputeNextCollection(s, c.now, st);
         if (c.hour == -1) {
             EXPECT_EQ(st.nextTime, -1) << c.name;
-            EXPECT_EQ(comm::FormatNextCollection(st), std::string(25, ' ')) << c.name;
+            EXPECT_EQ(collect::FormatNextCollection(st), std::string(25, ' ')) << c.name;
             continue;
         }
         EXPECT_EQ(st.nextEntry, c.entry) << c.name;
@@ -201,7 +201,7 @@ TEST(ComputeNextCollection, Table) {
     st.nextMonth = 12;
     st.nextDay = 19;
     st.nextTime = 10 * 256 + 45;
-    EXPECT_EQ(comm::FormatNextCollection(st), "項番02 (26/12/19 10:45)");
+    EXPECT_EQ(collect::FormatNextCollection(st), "項番02 (26/12/19 10:45)");
 }
 
 TEST(FormatCollectionResult, Table) {
@@ -220,7 +220,7 @@ TEST(FormatCollectionResult, Table) {
     for (const Case& c : cases) {
         std::string text = "old";
         int colour = 9;
-        EXPECT_TRUE(comm::FormatCollectionResult(c.code, "26/12/19 10:30", text, colour)) << c.code;
+        EXPECT_TRUE(collect::FormatCollectionResult(c.code, "26/12/19 10:30", text, colour)) << c.code;
         EXPECT_EQ(text, c.text) << c.code;
         EXPECT_EQ(colour, c.colour) << c.code;
         // Every text is one width in CP932 bytes, so the column lines up.
@@ -229,7 +229,7 @@ TEST(FormatCollectionResult, Table) {
     for (int code : {7, 26, 28, -2}) {
         std::string text = "old";
         int colour = 9;
-        EXPECT_FALSE(comm::FormatCollectionResult(code, "t", text, colour));
+        EXPECT_FALSE(collect::FormatCollectionResult(code, "t", text, colour));
         EXPECT_EQ(text, "old");
         EXPECT_EQ(colour, 9);
     }
@@ -237,43 +237,43 @@ TEST(FormatCollectionResult, Table) {
 
 TEST_F(AutoCollectTest, ResultIsStoredSavedRecomputedAndLogged) {
     clock_.Set({2026, 12, 19, 10, 30, 0});
-    comm::Schedule().entries[3] = {1, -1, -1, -1, -1, 45, 1, -1, ""};
-    comm::Schedule().entries[6] = {2, 11, 0, -1, -1, -1, 1, -1, ""};
-    comm::AutoState().nextEntry = 6;
+    collect::Schedule().entries[3] = {1, -1, -1, -1, -1, 45, 1, -1, ""};
+    collect::Schedule().entries[6] = {2, 11, 0, -1, -1, -1, 1, -1, ""};
+    collect::AutoState().nextEntry = 6;
     int updated = -1;
-    comm::SetAutoCollectionHooks({[&](int row) { updated = row; }});
+    collect::SetAutoCollectionHooks({[&](int row) { updated = row; }});
 
-    comm::RecordCollectionResult(2);
-    const CollectionState& st = comm::AutoState();
+    collect::RecordCollectionResult(2);
+    const CollectionState& st = collect::AutoState();
     EXPECT_EQ(st.lastResult, 2);
     EXPECT_EQ(st.lastEntry, 6);
     EXPECT_EQ(st.lastTime, "26/12/19 10:30");
-    EXPECT_EQ(comm::Schedule().entries[6].lastResult, 2);
-    EXPECT_EQ(comm::Schedule().entries[6].lastTime, "26/12/19 10:30");
+    EXPECT_EQ(collect::Schedule().entries[6].lastResult, 2);
+    EXPECT_EQ(collect::Schedule().entries[6].lastTime, "26/12/19 10:30");
     EXPECT_EQ(st.nextEntry, 3);
     EXPECT_EQ(st.nextTime, 10 * 256 + 45);
     EXPECT_EQ(updated, 6);
-    EXPECT_EQ(File("kesata.dat"), comm::EncodeSchedule(comm::Schedule()));
-    EXPECT_EQ(File("kesats.dat"), comm::EncodeCollectionState(st));
+    EXPECT_EQ(File("kesata.dat"), collect::EncodeSchedule(collect::Schedule()));
+    EXPECT_EQ(File("kesats.dat"), collect::EncodeCollectionState(st));
     EXPECT_NE(ErrorLog().find("通信障害(26/12/19 10:30)"), std::string::npos);
-    EXPECT_EQ(comm::FormatLastCollection(st), "項番07 通信障害(26/12/19 10:30)      ");
+    EXPECT_EQ(collect::FormatLastCollection(st), "項番07 通信障害(26/12/19 10:30)      ");
 
     // A success is not logged.
     const std::string before = File("ERR.LOG");
-    comm::RecordCollectionResult(0);
+    collect::RecordCollectionResult(0);
     EXPECT_EQ(File("ERR.LOG"), before);
-    EXPECT_EQ(comm::Schedule().entries[3].lastResult, 0);
+    EXPECT_EQ(collect::Schedule().entries[3].lastResult, 0);
 }
 
 TEST_F(AutoCollectTest, FailedSavesAreReportedAsTold) {
-    comm::AutoState().nextEntry = 0;
+    collect::AutoState().nextEntry = 0;
     platform::SetFileStepHook([](platform::FileStep step, const std::string& path) {
         return step == platform::FileStep::Write && path.find("kesat") != std::string::npos ? 5 : 0;
     });
-    comm::RecordCollectionResult(0);
+    collect::RecordCollectionResult(0);
     EXPECT_NE(ErrorLog().find("自動回収ファイル(kesata.dat)"), std::string::npos);
     EXPECT_NE(ErrorLog().find("自動回収ファイル(kesats.dat)"), std::string::npos);
-    EXPECT_EQ(comm::SetAutoCollectionMode(true, comm::SaveReport::Box), -1);
+    EXPECT_EQ(collect::SetAutoCollectionMode(true, collect::SaveReport::Box), -1);
     platform::SetFileStepHook({});
     EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{"自動回収ファイル(kesats.dat)を保存できません。"});
 }
@@ -282,25 +282,25 @@ TEST_F(AutoCollectTest, ModeOnComputesAtLoadAndSwitching) {
     clock_.Set({2026, 12, 19, 10, 30, 0});
     CollectionSchedule s;
     s.entries[1] = {0, 10, 40, -1, -1, -1, 1, -1, ""};
-    testsupport::WriteFileBytes(dir_.File("kesata.dat"), comm::EncodeSchedule(s));
+    testsupport::WriteFileBytes(dir_.File("kesata.dat"), collect::EncodeSchedule(s));
     CollectionState on;
     on.autoOn = 1;
-    testsupport::WriteFileBytes(dir_.File("kesats.dat"), comm::EncodeCollectionState(on));
-    comm::LoadAutoCollection();
-    EXPECT_TRUE(comm::AutoCollectionOn());
-    EXPECT_EQ(comm::AutoState().nextEntry, 1);
-    EXPECT_EQ(comm::AutoState().nextTime, 10 * 256 + 40);
+    testsupport::WriteFileBytes(dir_.File("kesats.dat"), collect::EncodeCollectionState(on));
+    collect::LoadAutoCollection();
+    EXPECT_TRUE(collect::AutoCollectionOn());
+    EXPECT_EQ(collect::AutoState().nextEntry, 1);
+    EXPECT_EQ(collect::AutoState().nextTime, 10 * 256 + 40);
 
-    EXPECT_EQ(comm::SetAutoCollectionMode(false, comm::SaveReport::Box), 0);
-    EXPECT_FALSE(comm::AutoCollectionOn());
+    EXPECT_EQ(collect::SetAutoCollectionMode(false, collect::SaveReport::Box), 0);
+    EXPECT_FALSE(collect::AutoCollectionOn());
     EXPECT_EQ(File("kesats.dat").substr(0, 2), I16(0));
-    EXPECT_EQ(comm::RunTimerHook(), 0);
+    EXPECT_EQ(collect::RunTimerHook(), 0);
 }
 
 TEST(ScheduleRow, Texts) {
     // "001." and a name of more than 20 CP932 bytes: cut on a character boundary.
     const std::string name = "001." + platform::Utf8ToCp932("北見峠観測所テスト地点ＡＢＣ");
-    auto row = comm::FormatScheduleRow({0, 6, 5, -1, -1, 7, 1, 0, "26/12/19 06:05"}, 0, name);
+    auto row = collect::FormatScheduleRow({0, 6, 5, -1, -1, 7, 1, 0, "26/12/19 06:05"}, 0, name);
     EXPECT_EQ(row.columns[0], "01 北見峠観測所テスト地　");
     EXPECT_EQ(row.columns[1], "ON ");
     EXPECT_EQ(row.columns[2], "正常終了(26/12/19 06:05)      ");
@@ -309,14 +309,14 @@ TEST(ScheduleRow, Texts) {
     EXPECT_EQ(row.columns[4], "     ");
     EXPECT_EQ(row.columns[5], "07");
 
-    row = comm::FormatScheduleRow({}, 49, "050.                    ");
+    row = collect::FormatScheduleRow({}, 49, "050.                    ");
     EXPECT_EQ(row.columns[0], "50 ");
     EXPECT_EQ(row.columns[1], "    ");
     EXPECT_EQ(row.columns[2], std::string(30, ' '));
     EXPECT_EQ(row.resultColour, 7);
     EXPECT_EQ(row.columns[5], "     ");
-    EXPECT_EQ(comm::FormatScheduleRow({3, -1, -1, 22, 0, -1, 0, -1, ""}, 2, "004.abc").columns[1], "OFF");
-    EXPECT_EQ(comm::FormatLastCollection(CollectionState{}), std::string(38, ' '));
+    EXPECT_EQ(collect::FormatScheduleRow({3, -1, -1, 22, 0, -1, 0, -1, ""}, 2, "004.abc").columns[1], "OFF");
+    EXPECT_EQ(collect::FormatLastCollection(CollectionState{}), std::string(38, ' '));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 class QLineEdit;
 
-namespace comm {
+namespace collect {
 
 class TerminalTextDlg : public QDialog {
     Q_OBJECT
@@ -45,4 +45,4 @@ public:
     explicit CDateSet(const QString& initial = QString(), QWidget* parent = nullptr);
 };
 
-}  // namespace comm
+}  // namespace collect

@@ -12,7 +12,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
-namespace comm {
+namespace collect {
 
 class CAutDlg : public QDialog {
     Q_OBJECT
@@ -53,4 +53,4 @@ CAutDlg* AutoCollectionWindow();
 // Destroys the window at once (part of the tests' reset).
 void DestroyAutoCollectionWindow();
 
-}  // namespace comm
+}  // namespace collect

@@ -1,16 +1,16 @@
-#include "comm/CDateSet.h"
+#include "collect/CDateSet.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "comm/terminalcommands.h"
+#include "collect/terminalcommands.h"
 #include "common/datetime.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
 
-namespace comm {
+namespace collect {
 
 TerminalTextDlg::TerminalTextDlg(const Form& form, const QString& initial, QWidget* parent)
     : QDialog(parent), form_(form), text_(initial) {
@@ -59,4 +59,4 @@ CDateSet::CDateSet(const QString& initial, QWidget* parent)
     : TerminalTextDlg({"データターミナルへの日付設定", 1004, kBadDateMessage, IsTerminalDateText},
                       initial.isEmpty() ? QString::fromStdString(common::GetTodayString()) : initial, parent) {}
 
-}  // namespace comm
+}  // namespace collect

@@ -1,7 +1,8 @@
-#include "comm/terminalcommands.h"
+#include "collect/terminalcommands.h"
 
 #include <cstring>
 
+#include "collect/collection.h"
 #include "comm/commport.h"
 #include "comm/link.h"
 #include "comm/terminal.h"
@@ -12,7 +13,7 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 bool Digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -31,26 +32,26 @@ int Number(std::string_view text, std::size_t at, std::size_t count) {
 // ResumePolling. Nothing when the line cannot be had.
 template <typename Work>
 void WithLine(int confirm, Work work) {
-    if (SuspendPolling(confirm) != 0) return;
+    if (comm::SuspendPolling(confirm) != 0) return;
     work();
-    ResumePolling();
+    comm::ResumePolling();
 }
 
 // One command whose reply must be "OK" (capacity 20): 0, the read's failure, or -1.
 int SendExpectingOk(std::int16_t com, const std::string& command) {
-    SendStringCR(com, command);
+    comm::SendStringCR(com, command);
     char reply[21] = {0};
-    const int r = ReadLineCR(com, reply, 20);
+    const int r = comm::ReadLineCR(com, reply, 20);
     if (r != 0) return r;
-    Link().replyLine.Set(reply);
+    comm::Link().replyLine.Set(reply);
     return std::strcmp(reply, "OK") == 0 ? 0 : -1;
 }
 
 void SendSettingText(const char* command, const std::string& text) {
-    const std::int16_t com = Link().terminalCom.load();
-    SendString(com, command);
-    SendStringCR(com, text);
-    FlushInput(com);
+    const std::int16_t com = comm::Link().terminalCom.load();
+    comm::SendString(com, command);
+    comm::SendStringCR(com, text);
+    comm::FlushInput(com);
 }
 
 // The date or time command: the dialog, then the text with the line held.
@@ -79,29 +80,29 @@ bool IsTerminalTimeText(std::string_view t) {
     return Number(t, 0, 2) <= 23 && Number(t, 3, 2) <= 59 && Number(t, 6, 2) <= 59;
 }
 
-void OnFanOnCommand() { WithLine(1, [] { TurnFanOn(); }); }
-void OnFanOffCommand() { WithLine(1, [] { TurnFanOff(); }); }
+void OnFanOnCommand() { WithLine(1, [] { comm::TurnFanOn(); }); }
+void OnFanOffCommand() { WithLine(1, [] { comm::TurnFanOff(); }); }
 void OnCollectAllDataCommand() { WithLine(1, [] { CollectAllData(); }); }
 void OnCollectDayDataCommand() { WithLine(1, [] { CollectDayData(); }); }
 
 void SendTerminalDate(const std::string& dialogText) {
-    SendSettingText("DATE=", DateCommandText(CurrentDialect(), dialogText));
+    SendSettingText("DATE=", comm::DateCommandText(comm::CurrentDialect(), dialogText));
 }
 
 void SendTerminalTime(const std::string& dialogText) { SendSettingText("TIME=", dialogText); }
 
 void OnSetTerminalDateCommand() {
-    SetTerminalText(GetCollectForms().terminalDate, common::GetTodayString(), SendTerminalDate);
+    SetTerminalText(comm::GetCollectForms().terminalDate, common::GetTodayString(), SendTerminalDate);
 }
 
 void OnSetTerminalTimeCommand() {
-    SetTerminalText(GetCollectForms().terminalTime, common::GetTimeString(), SendTerminalTime);
+    SetTerminalText(comm::GetCollectForms().terminalTime, common::GetTimeString(), SendTerminalTime);
 }
 
 int SetMeasuringModes() {
     const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
-    const std::int16_t com = Link().terminalCom.load();
-    FlushInput(com);
+    const std::int16_t com = comm::Link().terminalCom.load();
+    comm::FlushInput(com);
     for (int n = 1; n <= 16; ++n) {
         const int mode = site->record.channels[static_cast<std::size_t>(n + 11)].measMode;
         const int r = SendExpectingOk(com, "SET=" + std::to_string(n) + "," + std::to_string(mode));
@@ -112,17 +113,17 @@ int SetMeasuringModes() {
 
 void OnSetMeasurementModeCommand() {
     if (common::AskOkCancel(kAskProceed) != 0) return;
-    if (SuspendPolling(0) != 0) return;
+    if (comm::SuspendPolling(0) != 0) return;
     const int r = SetMeasuringModes();
-    ResumePolling();
+    comm::ResumePolling();
     if (r != 0) common::err_disp(kCommandFailedMessage);
 }
 
 int ClearTerminalData() {
     // A terminal in continuous output is never collected, so nothing may be erased there.
-    if (Link().connectionType.load() == settings::kConnContinuous) return 1;
-    const CollectOutcome collected = CollectAllDataCounted();
-    if (collected.result != kTransferOk) return 1;
+    if (comm::Link().connectionType.load() == settings::kConnContinuous) return 1;
+    const comm::CollectOutcome collected = CollectAllDataCounted();
+    if (collected.result != comm::kTransferOk) return 1;
     // "DATA %d" asks for a bounded number of records: when the terminal sent as many as asked,
     // it may hold older ones that were never collected, and they must not be erased.
     if (collected.linesAsked > 0 && collected.linesStored >= collected.linesAsked) {
@@ -130,17 +131,17 @@ int ClearTerminalData() {
         common::err_disp(kEraseIncompleteMessage);
         return 1;
     }
-    const std::int16_t com = Link().terminalCom.load();
-    FlushInput(com);
+    const std::int16_t com = comm::Link().terminalCom.load();
+    comm::FlushInput(com);
     return SendExpectingOk(com, "CLEAR");
 }
 
 void OnClearTerminalDataCommand() {
     if (common::AskOkCancel(kAskProceed) != 0) return;
-    if (SuspendPolling(0) != 0) return;
+    if (comm::SuspendPolling(0) != 0) return;
     const int r = ClearTerminalData();
-    ResumePolling();
+    comm::ResumePolling();
     if (r != 0 && r != 1) common::err_disp(kCommandFailedMessage);
 }
 
-}  // namespace comm
+}  // namespace collect

@@ -2,9 +2,9 @@
 // The dialog that sets the terminal's time: "データターミナルへの時間設定", edit 1005 (see
 // CDateSet.h for the pair).
 
-#include "comm/CDateSet.h"
+#include "collect/CDateSet.h"
 
-namespace comm {
+namespace collect {
 
 class CTimeSet : public TerminalTextDlg {
     Q_OBJECT
@@ -13,4 +13,4 @@ public:
     explicit CTimeSet(const QString& initial = QString(), QWidget* parent = nullptr);
 };
 
-}  // namespace comm
+}  // namespace collect

@@ -1,4 +1,4 @@
-#include "comm/CAutDlg.h"
+#include "collect/CAutDlg.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "comm/CAutStDlg.h"
-#include "comm/autocollect.h"
+#include "collect/CAutStDlg.h"
+#include "collect/autocollect.h"
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
 #include "platform/cp932.h"
@@ -18,7 +18,7 @@
 #include "settings/security.h"
 #include "settings/sitelist.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 QPointer<CAutDlg> g_window;
@@ -209,4 +209,4 @@ CAutDlg* AutoCollectionWindow() { return g_window; }
 
 void DestroyAutoCollectionWindow() { delete g_window.data(); }
 
-}  // namespace comm
+}  // namespace collect

@@ -1,4 +1,4 @@
-#include "comm/autocollect.h"
+#include "collect/autocollect.h"
 
 #include <cstdio>
 #include <utility>
@@ -11,7 +11,7 @@
 #include "settings/sitelist.h"
 #include "settings/syssettings.h"
 
-namespace comm {
+namespace collect {
 namespace {
 
 namespace se {  // ScheduleEntry offsets
@@ -372,4 +372,4 @@ void ResetAutoCollection() {
     g_hooks = {};
 }
 
-}  // namespace comm
+}  // namespace collect

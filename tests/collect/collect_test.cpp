@@ -15,15 +15,17 @@
 #include <functional>
 #include <thread>
 
-#include "comm/CDateSet.h"
+#include "collect/CDateSet.h"
+#include "collect/CDlgDAck.h"
+#include "collect/CTimeSet.h"
+#include "collect/collect_ui.h"
+#include "collect/collection.h"
+#include "collect/monthmerge.h"
+#include "collect/terminalcommands.h"
 #include "comm/CDlgCnct.h"
-#include "comm/CDlgDAck.h"
-#include "comm/CTimeSet.h"
 #include "comm/commport.h"
 #include "comm/link.h"
-#include "comm/monthmerge.h"
 #include "comm/terminal.h"
-#include "comm/terminalcommands.h"
 #include "platform/ui_qt.h"
 #include "settings/sitefile.h"
 #include "settings/syssettings.h"
@@ -55,6 +57,7 @@ protected:
         SimLinkFixture::SetUp();
         if (HasFailure()) return;
         comm::InstallWindowForms();
+        collect::InstallWindowForms();
         ui_.modalHandler = [this](QDialog& d) { return RunDialog(d); };
         folder_ = dir_.path() + "/data/";
         ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
@@ -91,8 +94,8 @@ protected:
     // Plays the modal loops: the connecting and collection dialogs until their workers end them,
     // the date and time dialogs by the script in textDialog_.
     int RunDialog(QDialog& d) {
-        if (auto* text = qobject_cast<comm::TerminalTextDlg*>(&d)) return textDialog_ ? textDialog_(*text) : 0;
-        auto* collect = qobject_cast<comm::CDlgDAck*>(&d);
+        if (auto* text = qobject_cast<collect::TerminalTextDlg*>(&d)) return textDialog_ ? textDialog_(*text) : 0;
+        auto* collect = qobject_cast<collect::CDlgDAck*>(&d);
         if (collect) ++collections_;
         d.show();
         while (d.isVisible()) {
@@ -118,8 +121,8 @@ protected:
     int collections_ = 0;
     std::string lastProgress_;
     std::string lastStamp_;
-    std::function<void(comm::CDlgDAck&)> onCollectLoop_;
-    std::function<int(comm::TerminalTextDlg&)> textDialog_;
+    std::function<void(collect::CDlgDAck&)> onCollectLoop_;
+    std::function<int(collect::TerminalTextDlg&)> textDialog_;
 };
 
 TEST_F(CollectTest, FiveDaysAcrossAMonthEndLandInTwoMonthFiles) {
@@ -133,7 +136,7 @@ TEST_F(CollectTest, FiveDaysAcrossAMonthEndLandInTwoMonthFiles) {
     heldText.back() = '\r';
     testsupport::WriteFileBytes(folder_ + "2603.DAT", heldText + "\nEND\r\n");
 
-    comm::OnCollectAllDataCommand();
+    collect::OnCollectAllDataCommand();
     EXPECT_EQ(comm::Link().receiveResult.load(), 0);
     const std::vector<std::string> received = Received();
     ASSERT_GE(received.size(), 2u);
@@ -172,7 +175,7 @@ TEST_F(CollectTest, ALineDroppedMidTransferMergesNothingAndHangsUp) {
     term.SetFault(sim::Fault::DropTransfer, 50);
 
     EXPECT_EQ(comm::SuspendPolling(0), 0);
-    EXPECT_EQ(comm::CollectAllData(), comm::kTransferFailed);
+    EXPECT_EQ(collect::CollectAllData(), comm::kTransferFailed);
     comm::ResumePolling();
     EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kTransferFailedMessage});
     EXPECT_EQ(File("2602.DAT"), "END\r\n");
@@ -189,7 +192,7 @@ TEST_F(CollectTest, CancelSendsStopAtOnceAndMergesNothing) {
     bool clicked = false;
     bool stillShownAfterClick = false;
     bool stopSeenAtOnce = false;
-    onCollectLoop_ = [&](comm::CDlgDAck& d) {
+    onCollectLoop_ = [&](collect::CDlgDAck& d) {
         if (clicked || d.session().linesStored.load() < 10) return;
         clicked = true;
         platform::FindControlAs<QPushButton>(&d, 2)->click();
@@ -199,7 +202,7 @@ TEST_F(CollectTest, CancelSendsStopAtOnceAndMergesNothing) {
         stopSeenAtOnce = term.WaitForReceived("STOP", Millis(250));
     };
     EXPECT_EQ(comm::SuspendPolling(0), 0);
-    EXPECT_EQ(comm::CollectAllData(), comm::kTransferCancelled);
+    EXPECT_EQ(collect::CollectAllData(), comm::kTransferCancelled);
     comm::ResumePolling();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(stillShownAfterClick);
@@ -216,14 +219,14 @@ TEST_F(CollectTest, CancelAfterTheTransferHadFailedReportsTheFailure) {
     sim::TerminalSim& term = Connect();
     term.SetFault(sim::Fault::DropTransfer, 5);
     bool refused = false;
-    onCollectLoop_ = [&](comm::CDlgDAck& d) {
+    onCollectLoop_ = [&](collect::CDlgDAck& d) {
         // The worker has ended with its failure; its end has not reached the dialog yet.
         if (refused || !d.session().ended.load()) return;
         platform::FindControlAs<QPushButton>(&d, 2)->click();
         refused = d.session().cancelRequest.load() == 0;
     };
     EXPECT_EQ(comm::SuspendPolling(0), 0);
-    EXPECT_EQ(comm::CollectAllData(), comm::kTransferFailed);
+    EXPECT_EQ(collect::CollectAllData(), comm::kTransferFailed);
     comm::ResumePolling();
     EXPECT_TRUE(refused);
     EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kTransferFailedMessage});
@@ -238,12 +241,12 @@ TEST_F(CollectTest, CommandWordsOfTheCurrentDialect) {
         std::string sent;
     };
     const Case cases[] = {
-        {"all data, 5 days", [] { comm::CollectAllData(); }, "DATA 120"},
-        {"all data, 0 days is the default", [] { SetCollectDays(0); comm::CollectAllData(); }, "DATA 120"},
-        {"all data, 2 days", [] { SetCollectDays(2); comm::CollectAllData(); }, "DATA 48"},
-        {"day data", [] { comm::CollectDayData(); }, "DATA 24"},
-        {"date", [] { comm::SendTerminalDate("2026/01/05"); }, "DATE=2026/01/05"},
-        {"time", [] { comm::SendTerminalTime("12:34:56"); }, "TIME=12:34:56"},
+        {"all data, 5 days", [] { collect::CollectAllData(); }, "DATA 120"},
+        {"all data, 0 days is the default", [] { SetCollectDays(0); collect::CollectAllData(); }, "DATA 120"},
+        {"all data, 2 days", [] { SetCollectDays(2); collect::CollectAllData(); }, "DATA 48"},
+        {"day data", [] { collect::CollectDayData(); }, "DATA 24"},
+        {"date", [] { collect::SendTerminalDate("2026/01/05"); }, "DATE=2026/01/05"},
+        {"time", [] { collect::SendTerminalTime("12:34:56"); }, "TIME=12:34:56"},
     };
     sim::TerminalSim& term = Connect(30);
     for (const Case& c : cases) {
@@ -264,7 +267,7 @@ TEST_F(CollectTest, TheOldDialectCollectsWithItsOwnWords) {
     SetSite(true);
     sim::TerminalSim& term = Connect(30, true);
     ASSERT_EQ(comm::SuspendPolling(0), 0);
-    EXPECT_EQ(comm::CollectAllData(), 0);
+    EXPECT_EQ(collect::CollectAllData(), 0);
     EXPECT_EQ(Received(), (std::vector<std::string>{"DATA", "CONNECT"}));
     // The old lines are stored with the century, in the rebuilt form.
     const std::vector<std::string> march = FileLines(File("2603.DAT"));
@@ -273,7 +276,7 @@ TEST_F(CollectTest, TheOldDialectCollectsWithItsOwnWords) {
     EXPECT_EQ(march.front().size() + 1, store::kRebuiltLength28);
 
     term.ClearLog();
-    EXPECT_EQ(comm::CollectDayData(), 0);
+    EXPECT_EQ(collect::CollectDayData(), 0);
     EXPECT_EQ(Received().front(), "DAY-DATA");
 
     term.ClearLog();
@@ -283,7 +286,7 @@ TEST_F(CollectTest, TheOldDialectCollectsWithItsOwnWords) {
     EXPECT_EQ(comm::Link().pollLine.Get().substr(0, 17), "26/03/03 10:00:00");
 
     term.ClearLog();
-    comm::SendTerminalDate("2009/01/05");
+    collect::SendTerminalDate("2009/01/05");
     comm::ResumePolling();
     EXPECT_TRUE(term.WaitForReceived("DATE=09/01/05", Millis(5000)));
     EXPECT_EQ(term.TerminalTime().year, 2009);
@@ -309,19 +312,19 @@ TEST_F(CollectTest, DialectsAndTheirWords) {
 
 TEST_F(CollectTest, TheFanTogglesAndFollowsTheTerminal) {
     sim::TerminalSim& term = Connect(30);
-    comm::OnFanOffCommand();  // off already: nothing goes out
+    collect::OnFanOffCommand();  // off already: nothing goes out
     EXPECT_EQ(Received(), std::vector<std::string>{});
-    comm::OnFanOnCommand();
+    collect::OnFanOnCommand();
     EXPECT_EQ(comm::Link().fanOn.load(), 1);
     EXPECT_TRUE(term.FanOn());
-    comm::OnFanOnCommand();  // on: the command switches it off
+    collect::OnFanOnCommand();  // on: the command switches it off
     EXPECT_EQ(comm::Link().fanOn.load(), 0);
     EXPECT_FALSE(term.FanOn());
     EXPECT_EQ(Received(), (std::vector<std::string>{"FAN ON", "FAN OFF"}));
 
     // A terminal that answers nothing: the state changes all the same.
     term.SetFault(sim::Fault::Silence);
-    comm::OnFanOnCommand();
+    collect::OnFanOnCommand();
     EXPECT_EQ(comm::Link().fanOn.load(), 1);
     EXPECT_EQ(ui_.Questions().size(), 4u);
 }
@@ -331,7 +334,7 @@ TEST_F(CollectTest, MeasuringModesGoOutUntilTheFirstRefusal) {
         for (int n = 1; n <= 16; ++n) r.channels[static_cast<std::size_t>(n + 11)].measMode = static_cast<std::int16_t>(n % 3);
     });
     sim::TerminalSim& term = Connect(30);
-    comm::OnSetMeasurementModeCommand();
+    collect::OnSetMeasurementModeCommand();
     EXPECT_EQ(Received().size(), 16u);
     for (int n = 1; n <= 16; ++n) EXPECT_EQ(term.MeasuringMode(n), n % 3) << n;
     EXPECT_TRUE(ui_.Messages().empty());
@@ -339,20 +342,20 @@ TEST_F(CollectTest, MeasuringModesGoOutUntilTheFirstRefusal) {
     // A mode the terminal refuses (channel 16, the fourth command) stops the rest.
     settings::ModifySite([](settings::SiteRecord& r) { r.channels[15].measMode = 7; });
     term.ClearLog();
-    comm::OnSetMeasurementModeCommand();
+    collect::OnSetMeasurementModeCommand();
     EXPECT_EQ(Received(), (std::vector<std::string>{"SET=1,1", "SET=2,2", "SET=3,0", "SET=4,7"}));
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kCommandFailedMessage});
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{collect::kCommandFailedMessage});
 
     // Cancel at the question: nothing.
     term.ClearLog();
     ui_.PushOkCancel(false);
-    comm::OnSetMeasurementModeCommand();
+    collect::OnSetMeasurementModeCommand();
     EXPECT_EQ(Received(), std::vector<std::string>{});
 }
 
 TEST_F(CollectTest, EraseOnlyAfterEverythingStoredWasCollectedAndMerged) {
     sim::TerminalSim& term = Connect(48);
-    comm::OnClearTerminalDataCommand();
+    collect::OnClearTerminalDataCommand();
     EXPECT_EQ(Received(), (std::vector<std::string>{"DATA 120", "CONNECT", "CLEAR"}));
     EXPECT_TRUE(term.Store().lines.empty());
     EXPECT_EQ(FileLines(File("2603.DAT")).size(), 59u - 10u);  // 1 March 01:00 .. 3 March 10:00
@@ -362,27 +365,27 @@ TEST_F(CollectTest, EraseOnlyAfterEverythingStoredWasCollectedAndMerged) {
 TEST_F(CollectTest, EraseRefusals) {
     sim::TerminalSim& term = Connect(7 * 24);
     // The terminal sent as many records as "DATA 120" asks for: it may hold more.
-    comm::OnClearTerminalDataCommand();
+    collect::OnClearTerminalDataCommand();
     EXPECT_EQ(Received(), (std::vector<std::string>{"DATA 120", "CONNECT"}));
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kEraseIncompleteMessage});
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{collect::kEraseIncompleteMessage});
     EXPECT_EQ(term.Store().lines.size(), 168u);
     EXPECT_FALSE(File("2603.DAT").empty());  // what came is merged all the same
 
     // Cancel at the question.
     term.ClearLog();
     ui_.PushOkCancel(false);
-    comm::OnClearTerminalDataCommand();
+    collect::OnClearTerminalDataCommand();
     EXPECT_EQ(Received(), std::vector<std::string>{});
 
     // A merge that fails erases nothing.
     ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
     SetCollectDays(7);
     term.ClearLog();
-    comm::OnClearTerminalDataCommand();
+    collect::OnClearTerminalDataCommand();
     ::chmod(folder_.c_str(), 0755);
     if (::geteuid() != 0) {
         EXPECT_EQ(Received(), (std::vector<std::string>{"DATA 168", "CONNECT"}));
-        EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kMergeFailedMessage});
+        EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{collect::kMergeFailedMessage});
     } else {
         ui_.TakeMessages();  // root writes into a read-only folder
     }
@@ -390,7 +393,7 @@ TEST_F(CollectTest, EraseRefusals) {
     // A failed transfer hangs up and erases nothing.
     term.ClearLog();
     term.SetFault(sim::Fault::DropTransfer, 5);
-    comm::OnClearTerminalDataCommand();
+    collect::OnClearTerminalDataCommand();
     EXPECT_EQ(Received(), (std::vector<std::string>{"DATA 168", "STOP", "+"}));
     EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kTransferFailedMessage});
     EXPECT_EQ(term.Store().lines.size(), 168u);
@@ -399,7 +402,7 @@ TEST_F(CollectTest, EraseRefusals) {
 TEST_F(CollectTest, EraseInContinuousOutputSendsNothing) {
     Connect(30);
     comm::Link().connectionType = settings::kConnContinuous;
-    comm::OnClearTerminalDataCommand();
+    collect::OnClearTerminalDataCommand();
     comm::Link().connectionType = settings::kConnDirect;
     EXPECT_EQ(Received(), std::vector<std::string>{});
     EXPECT_TRUE(ui_.Messages().empty());
@@ -409,7 +412,7 @@ TEST_F(CollectTest, DateAndTimeDialogsTakeOnlyTheTerminalsForms) {
     sim::TerminalSim& term = Connect(30);
     std::vector<std::string> texts = {"2026/13/01", "2026/02/28"};
     std::string shownInitial;
-    textDialog_ = [&](comm::TerminalTextDlg& d) {
+    textDialog_ = [&](collect::TerminalTextDlg& d) {
         auto* edit = platform::FindControlAs<QLineEdit>(&d, 1004);
         if (!edit) edit = platform::FindControlAs<QLineEdit>(&d, 1005);
         if (shownInitial.empty()) shownInitial = edit->text().toStdString();
@@ -420,21 +423,21 @@ TEST_F(CollectTest, DateAndTimeDialogsTakeOnlyTheTerminalsForms) {
         }
         return 0;
     };
-    comm::OnSetTerminalDateCommand();
+    collect::OnSetTerminalDateCommand();
     EXPECT_EQ(shownInitial, common::GetTodayString());
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kBadDateMessage});
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{collect::kBadDateMessage});
     EXPECT_TRUE(term.WaitForReceived("DATE=2026/02/28", Millis(5000)));
 
     texts = {"25:00:00", "08:09:10"};
     shownInitial.clear();
-    comm::OnSetTerminalTimeCommand();
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kBadTimeMessage});
+    collect::OnSetTerminalTimeCommand();
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{collect::kBadTimeMessage});
     EXPECT_TRUE(term.WaitForReceived("TIME=08:09:10", Millis(5000)));
 
     // Cancel sends nothing.
     term.ClearLog();
     texts.clear();
-    comm::OnSetTerminalTimeCommand();
+    collect::OnSetTerminalTimeCommand();
     EXPECT_EQ(Received(), std::vector<std::string>{});
 }
 
