@@ -16,12 +16,14 @@
 #include "app/commandrules.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
+#include "collect/collect_ui.h"
 #include "comm/CDlgCnct.h"
 #include "common/displaystate.h"
 #include "common/messages_ui.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
+#include "review/forms_ui.h"
 
 namespace app {
 namespace {
@@ -84,6 +86,8 @@ void InstallWindowForms() {
     platform::InstallWindowForms();
     common::InstallWindowForms();
     comm::InstallWindowForms();
+    collect::InstallWindowForms();
+    review::InstallWindowForms();
 }
 
 void CloseOnSignal() {

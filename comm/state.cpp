@@ -1,11 +1,10 @@
 #include "comm/state.h"
 
-#include "comm/autocollect.h"
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
-#include "comm/terminal.h"
 #include "comm/recording.h"
+#include "comm/terminal.h"
 
 namespace comm {
 
@@ -16,7 +15,6 @@ void ResetCommState() {
     ResetRecordApply();
     ResetRecording();
     ResetDerivedState();
-    ResetAutoCollection();
 }
 
 }  // namespace comm

@@ -1,6 +1,7 @@
 #include "review/state.h"
 
 #include "review/datalist.h"
+#include "review/dataload.h"
 #include "review/graphs.h"
 #include "review/plotdecimate.h"
 #include "review/zoomband.h"
@@ -8,6 +9,7 @@
 namespace review {
 
 void ResetReviewState() {
+    ResetDataLoad();
     ResetDataListState();
     ResetGraphs();
     SetPlotDecimation(true);

@@ -1,6 +1,7 @@
 // The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "app/state.h"
 #include "camera/camerastate.h"
+#include "collect/state.h"
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
@@ -10,9 +11,10 @@
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
+    review::ResetReviewState();
     app::ResetAppState();
     camera::ResetCameraState();
-    review::ResetReviewState();
+    collect::ResetCollectState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();
