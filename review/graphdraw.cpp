@@ -265,17 +265,21 @@ void WalkPoints(Axis axis, int channel, bool spread, Visit visit) {
         const long day0 = DayNumber(first.year, first.month, first.day);
         common::DateTimeRecord dateOf{};
         int64_t dayBase = 0;
-        int previousSecond = 0, n = 0;
+        // Records that share a time stamp are spread by tenths; a minute's records, which all
+        // have second 0, are not records of one second.
+        int64_t previousStamp = -1;
+        int n = 0;
         for (const store::DataRecord& r : table.records) {
             if (r.time.year != dateOf.year || r.time.month != dateOf.month || r.time.day != dateOf.day) {
                 dateOf = r.time;
                 dayBase = static_cast<int64_t>(DayNumber(r.time.year, r.time.month, r.time.day) - day0) * 86400;
             }
-            const int64_t d = dayBase + TimeToSeconds(r.time.hour, r.time.minute, r.time.second) - base;
+            const int64_t stamp = dayBase + TimeToSeconds(r.time.hour, r.time.minute, r.time.second);
+            const int64_t d = stamp - base;
             if (d < 0) continue;
             if (d >= span) break;
-            n = r.time.second == previousSecond ? n + 1 : 0;
-            previousSecond = r.time.second;
+            n = stamp == previousStamp ? n + 1 : 0;
+            previousStamp = stamp;
             const double at = spread ? static_cast<double>(10 * d + n) * kPlotWidth / static_cast<double>(10 * span)
                                      : static_cast<double>(d) * kPlotWidth / static_cast<double>(span);
             visit(kX0 + Trunc(at + 0.5), r.values[c]);
