@@ -71,6 +71,8 @@ void ResetDataList() {
 
 void StartDataListPages() {
     common::Report().pageCount = 1;
+    // The list filled with another page would show its rows under page 0's number.
+    if (g_list.page != 0) g_list.listFilled = 0;
     g_list.page = 0;
 }
 
