@@ -3,7 +3,6 @@
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
-#include "comm/recording.h"
 #include "comm/terminal.h"
 
 namespace comm {
@@ -13,7 +12,6 @@ void ResetCommState() {
     ResetTerminalState();
     ResetLink();
     ResetRecordApply();
-    ResetRecording();
     ResetDerivedState();
 }
 

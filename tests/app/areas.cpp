@@ -5,16 +5,18 @@
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
+#include "recording/state.h"
 #include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
-    review::ResetReviewState();
     app::ResetAppState();
     camera::ResetCameraState();
+    review::ResetReviewState();
     collect::ResetCollectState();
+    recording::ResetRecordingState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

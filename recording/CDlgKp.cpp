@@ -1,14 +1,14 @@
-#include "comm/CDlgKp.h"
+#include "recording/CDlgKp.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "comm/numberedit_ui.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
+#include "recording/numberedit_ui.h"
 
-namespace comm {
+namespace recording {
 
 CDlgKp::CDlgKp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("KPの設定"));
@@ -41,4 +41,4 @@ void CDlgKp::accept() {
     QDialog::accept();
 }
 
-}  // namespace comm
+}  // namespace recording

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace comm {
+namespace recording {
 
 class CDlgKp : public QDialog {
     Q_OBJECT
@@ -24,4 +24,4 @@ private:
     QLineEdit* edit_;
 };
 
-}  // namespace comm
+}  // namespace recording

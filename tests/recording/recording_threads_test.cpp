@@ -8,7 +8,7 @@
 #include <string_view>
 #include <thread>
 
-#include "tests/comm/recordingtest.h"
+#include "tests/recording/recordingtest.h"
 
 namespace {
 
@@ -49,24 +49,24 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
         }
     });
     for (int i = 0; i < 150; ++i) {
-        if (i % 3 == 0) camera_.marker = comm::kEdModeRecordFreeze;
-        ASSERT_EQ(comm::StartSecondRecording(), comm::StartResult::Started);
-        comm::SecondRecordingVideoSettled();
+        if (i % 3 == 0) camera_.marker = recording::kEdModeRecordFreeze;
+        ASSERT_EQ(recording::StartSecondRecording(), recording::StartResult::Started);
+        recording::SecondRecordingVideoSettled();
         const double kp = i;
         comm::UpdateKpState([kp](comm::KpState& k) { k.kp = kp; });
-        comm::WriteKpLine(kp);
+        recording::WriteKpLine(kp);
         // At least one line of the worker falls into every recording.
         for (const int seen = offered.load(); offered.load() == seen;) std::this_thread::yield();
-        (void)comm::GetRecordingState();
+        (void)recording::GetRecordingState();
         if (i % 2 == 0)
-            comm::StopSecondRecording();
+            recording::StopSecondRecording();
         else
-            EXPECT_EQ(comm::StartSecondRecording(), comm::StartResult::Stopped);
+            EXPECT_EQ(recording::StartSecondRecording(), recording::StartResult::Stopped);
     }
     stop = true;
     worker.join();
     bridge_.RunPosted();
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_FALSE(recording::IsRecording());
 
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_.File("data"))) {

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace comm {
+namespace recording {
 
 class CDlgVisOff : public QDialog {
     Q_OBJECT
@@ -22,4 +22,4 @@ private:
     QLineEdit* edit_;
 };
 
-}  // namespace comm
+}  // namespace recording

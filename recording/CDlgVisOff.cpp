@@ -1,14 +1,14 @@
-#include "comm/CDlgVisOff.h"
+#include "recording/CDlgVisOff.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "comm/numberedit_ui.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
+#include "recording/numberedit_ui.h"
 
-namespace comm {
+namespace recording {
 
 CDlgVisOff::CDlgVisOff(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("視程入力電圧の調整"));
@@ -43,4 +43,4 @@ void CDlgVisOff::accept() {
     QDialog::accept();
 }
 
-}  // namespace comm
+}  // namespace recording

@@ -9,11 +9,11 @@
 
 class QLineEdit;
 
-namespace comm {
+namespace recording {
 
 // save false: the edit shows value. save true: value := the edit's number; false (message
 // shown, value unchanged) when the text is no number or lies outside range.
 bool ExchangeDouble(QLineEdit* edit, double& value, bool save,
                     std::optional<std::pair<double, double>> range = std::nullopt);
 
-}  // namespace comm
+}  // namespace recording

@@ -1,4 +1,4 @@
-#include "comm/numberedit_ui.h"
+#include "recording/numberedit_ui.h"
 
 #include <QLineEdit>
 #include <cerrno>
@@ -8,7 +8,7 @@
 
 #include "platform/ui.h"
 
-namespace comm {
+namespace recording {
 namespace {
 
 std::string Number(double v) {
@@ -49,4 +49,4 @@ bool ExchangeDouble(QLineEdit* edit, double& value, bool save, std::optional<std
     return true;
 }
 
-}  // namespace comm
+}  // namespace recording
