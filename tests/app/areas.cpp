@@ -4,17 +4,21 @@
 #include "collect/state.h"
 #include "comm/state.h"
 #include "common/state.h"
+#include "live/state.h"
 #include "platform/state.h"
+#include "recording/state.h"
 #include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
-    review::ResetReviewState();
     app::ResetAppState();
     camera::ResetCameraState();
+    review::ResetReviewState();
     collect::ResetCollectState();
+    recording::ResetRecordingState();
+    live::ResetLiveState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

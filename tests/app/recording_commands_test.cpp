@@ -14,14 +14,14 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/wiring.h"
-#include "comm/derived.h"
 #include "comm/link.h"
-#include "comm/recordapply.h"
-#include "comm/recording.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
+#include "live/derived.h"
+#include "live/recordapply.h"
 #include "platform/files.h"
 #include "platform/ui_qt.h"
+#include "recording/recording.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "tests/app/apptest.h"
@@ -49,10 +49,10 @@ protected:
         app::ShellHooks& h = app::EditHooks();
         h.stopCameraPreview = [this] { steps.push_back("preview off"); };
         h.startCameraRecording = [this] {
-            steps.push_back(comm::IsRecording() ? "video on, recording" : "video on, not recording");
+            steps.push_back(recording::IsRecording() ? "video on, recording" : "video on, not recording");
         };
         h.stopCameraRecording = [this] {
-            steps.push_back(comm::IsRecording() ? "video off, recording" : "video off, not recording");
+            steps.push_back(recording::IsRecording() ? "video off, recording" : "video off, not recording");
         };
     }
 
@@ -75,37 +75,37 @@ protected:
 };
 
 TEST_F(RecordingCommandsTest, SetKpProposesAndSets) {
-    comm::UpdateKpState([](comm::KpState& k) { k.kp = 12.7; });
+    live::UpdateKpState([](live::KpState& k) { k.kp = 12.7; });
     Type(1118, {QStringLiteral("abc"), QStringLiteral("１２．５")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     EXPECT_EQ(titles, std::vector<std::string>{"KPの設定"});
     EXPECT_EQ(shown, std::vector<std::string>{"13"});
     // A text that is no number keeps the dialog open; full-width digits are digits.
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"数値を入力してください。"});
-    EXPECT_EQ(comm::GetKpState().kp, 12.5);
+    EXPECT_EQ(live::GetKpState().kp, 12.5);
 
     // Cancel changes nothing.
     ui->modalHandler = [](QDialog&) { return platform::kDialogRejected; };
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
-    EXPECT_EQ(comm::GetKpState().kp, 12.5);
+    EXPECT_EQ(live::GetKpState().kp, 12.5);
 }
 
 TEST_F(RecordingCommandsTest, StartMarkStop) {
     Type(1118, {QStringLiteral("12.5")});
     common::SetDisplay(common::kModeMonitor);
     ASSERT_TRUE(app::Commands().Run(app::kCmdStartRecording));
-    ASSERT_TRUE(comm::IsRecording());
+    ASSERT_TRUE(recording::IsRecording());
     EXPECT_EQ(steps, (std::vector<std::string>{"preview off", "video on, recording"}));
     EXPECT_EQ(common::Display().displayMode.load(), common::kModeCamera);
-    const comm::RecordingState st = comm::GetRecordingState();
+    const recording::RecordingState st = recording::GetRecordingState();
     EXPECT_EQ(st.dataPath, dir.File("data/261219100000.DAT"));
 
-    ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:05")), comm::kApplied);
-    ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:07")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2026/12/19 10:00:05")), live::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2026/12/19 10:00:07")), live::kApplied);
     Type(1118, {QStringLiteral("20")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopRecording));
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_FALSE(recording::IsRecording());
     EXPECT_EQ(steps.back(), "video off, recording");
     EXPECT_EQ(steps.size(), 3u);  // the video is stopped once
 
@@ -122,18 +122,18 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
 }
 
 TEST_F(RecordingCommandsTest, AdjustVisibilityChecksItsRange) {
-    comm::UpdateKpState([](comm::KpState& k) { k.visibilityOffset = -25; });
+    live::UpdateKpState([](live::KpState& k) { k.visibilityOffset = -25; });
     Type(1130, {QStringLiteral("1500"), QStringLiteral("-1000")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdAdjustVisibility));
     EXPECT_EQ(titles, std::vector<std::string>{"視程入力電圧の調整"});
     EXPECT_EQ(shown, std::vector<std::string>{"-25"});
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"-1000 から 1000 までの数値を入力してください。"});
-    EXPECT_EQ(comm::GetKpState().visibilityOffset, -1000.0);
-    EXPECT_EQ(comm::ReadVisibilityOffset(), -1000.0);
+    EXPECT_EQ(live::GetKpState().visibilityOffset, -1000.0);
+    EXPECT_EQ(recording::ReadVisibilityOffset(), -1000.0);
 
     Type(1130, {QStringLiteral("1000")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdAdjustVisibility));
-    EXPECT_EQ(comm::ReadVisibilityOffset(), 1000.0);
+    EXPECT_EQ(recording::ReadVisibilityOffset(), 1000.0);
 }
 
 }  // namespace

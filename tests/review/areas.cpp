@@ -1,7 +1,9 @@
 // The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "comm/state.h"
 #include "common/state.h"
+#include "live/state.h"
 #include "platform/state.h"
+#include "recording/state.h"
 #include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
@@ -9,6 +11,8 @@
 
 void testsupport::ResetAreas() {
     review::ResetReviewState();
+    recording::ResetRecordingState();
+    live::ResetLiveState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

@@ -16,7 +16,7 @@
 
 #include "common/datetime.h"
 
-namespace comm {
+namespace recording {
 
 // The camera's play markers that the writer reads and sets.
 constexpr int kEdModeRecord = 4302;
@@ -135,4 +135,4 @@ int WriteVisibilityOffset(double offset);
 // Back to the start: not recording (an open file is closed), no camera hooks.
 void ResetRecording();
 
-}  // namespace comm
+}  // namespace recording

@@ -10,7 +10,7 @@
 
 #include "comm/link.h"
 #include "settings/syssettings.h"
-#include "tests/comm/recordingtest.h"
+#include "tests/recording/recordingtest.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST_F(RecordingTest, EachIntervalWritesItsLines) {
     };
     for (const IntervalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        comm::ResetRecording();
-        comm::SetRecordingCameraHooks(camera_.Hooks());
+        recording::ResetRecording();
+        recording::SetRecordingCameraHooks(camera_.Hooks());
         for (const char* f : {"261219100000.DAT", "261219100000.KP", "261219.DAT"}) std::remove(DataFile(f).c_str());
         SetInterval(c.index);
         Start();
@@ -64,14 +64,14 @@ TEST_F(RecordingTest, EachIntervalWritesItsLines) {
             // The gap of minute 5 from 05:51 on, then minute 6.
             for (long long s : Range(360, 365)) Offer(Line(Stamp(s)));
         }
-        const comm::RecordingState st = comm::GetRecordingState();
+        const recording::RecordingState st = recording::GetRecordingState();
         std::vector<std::string> wantRecording, wantDaily;
         for (long long s : c.toRecording) wantRecording.push_back(Stamp(s));
         for (long long s : c.toDaily) wantDaily.push_back(Stamp(s));
         if (c.index == 9) wantDaily.push_back(Stamp(360));
         EXPECT_EQ(Stamps(st.dataPath), wantRecording);
         EXPECT_EQ(Stamps(DataFile("261219.DAT")), wantDaily);
-        comm::StopSecondRecording();
+        recording::StopSecondRecording();
         if (c.index >= 5) {
             EXPECT_EQ(testsupport::ReadFileBytes(st.dataPath), "");  // no gap filling of an empty file
         }
@@ -91,9 +91,9 @@ TEST_F(RecordingTest, DailyFilesFollowTheLinesDate) {
               (std::vector<std::string>{"2026/12/19 23:59:45", "2026/12/19 24:00:00"}));
     EXPECT_EQ(Stamps(DataFile("261220.DAT")), (std::vector<std::string>{"2026/12/20 00:00:15"}));
     EXPECT_TRUE(Logged("2026/1x/20 00:00:30"));
-    EXPECT_TRUE(comm::IsRecording());
+    EXPECT_TRUE(recording::IsRecording());
     // Lines are appended: the next day's recording adds to the same file.
-    comm::StopSecondRecording();
+    recording::StopSecondRecording();
     Start();
     Offer(Line("2026/12/20 00:00:45"));
     EXPECT_EQ(Lines(DataFile("261220.DAT")).size(), 2u);
@@ -102,11 +102,11 @@ TEST_F(RecordingTest, DailyFilesFollowTheLinesDate) {
 
 TEST_F(RecordingTest, LineLimitStopsWithAClosingMarkAndOneVideoStop) {
     Start();
-    comm::UpdateKpState([](comm::KpState& k) { k.kp = 3.25; });
-    const comm::RecordingState st = comm::GetRecordingState();
-    for (long long s = 0; s < comm::kLineLimit; ++s) Offer(Line(Stamp(s)));
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kMsgLineLimit});
-    EXPECT_FALSE(comm::IsRecording());
+    live::UpdateKpState([](live::KpState& k) { k.kp = 3.25; });
+    const recording::RecordingState st = recording::GetRecordingState();
+    for (long long s = 0; s < recording::kLineLimit; ++s) Offer(Line(Stamp(s)));
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgLineLimit});
+    EXPECT_FALSE(recording::IsRecording());
     EXPECT_EQ(camera_.videoStops.load(), 1);
     const std::vector<std::string> lines = Lines(st.dataPath);
     ASSERT_EQ(lines.size(), 31999u);
@@ -119,7 +119,7 @@ TEST_F(RecordingTest, LineLimitStopsWithAClosingMarkAndOneVideoStop) {
     // Later records write nothing and stop nothing.
     Offer(Line(Stamp(32000)));
     EXPECT_EQ(Lines(st.dataPath).size(), 31999u);
-    comm::StopSecondRecording();
+    recording::StopSecondRecording();
     EXPECT_EQ(camera_.videoStops.load(), 1);
     EXPECT_EQ(Lines(st.kpPath).size(), 3u);
 }
@@ -130,15 +130,15 @@ TEST_F(RecordingTest, KpMarkerFileBytes) {
     settings::SystemSettings sys = settings::GetSystemSettings();
     sys.kpLpMark = 1;
     settings::SetSystemSettings(sys);
-    comm::UpdateKpState([](comm::KpState& k) {
+    live::UpdateKpState([](live::KpState& k) {
         k.visibilityOffset = -25;
         k.kp = 12.5;
     });
     Start();
     Offer(Line(Stamp(0)));
-    comm::WriteKpLine(-3.4);
-    comm::StopSecondRecording();
-    const std::string kp = comm::GetRecordingState().kpPath;
+    recording::WriteKpLine(-3.4);
+    recording::StopSecondRecording();
+    const std::string kp = recording::GetRecordingState().kpPath;
     const std::string bytes = testsupport::ReadFileBytes(kp);
     const std::string label = platform::Utf8ToCp932("視程　OFFSET[mV] = ");
     ASSERT_EQ(label.size(), 19u);
@@ -151,13 +151,13 @@ TEST_F(RecordingTest, KpMarkerFileBytes) {
     EXPECT_EQ(utf8.substr(0, utf8.find("\r\n")), "視程　OFFSET[mV] =      -25,LP");
 
     // Without the marker, line 1 ends after the number.
-    EXPECT_EQ(comm::KpHeaderLine(7.6, false), label + "       8\r\n");
+    EXPECT_EQ(recording::KpHeaderLine(7.6, false), label + "       8\r\n");
 }
 
 TEST_F(RecordingTest, MarksWithoutARecordingWriteNothing) {
-    comm::WriteKpLine(1.0);
-    comm::StopSecondRecording();
-    EXPECT_FALSE(comm::IsRecording());
+    recording::WriteKpLine(1.0);
+    recording::StopSecondRecording();
+    EXPECT_FALSE(recording::IsRecording());
     EXPECT_EQ(camera_.videoStops.load(), 0);
 }
 
@@ -169,46 +169,46 @@ TEST_F(RecordingTest, AStartNeverTouchesAnEarlierRecording) {
     testsupport::WriteFileBytes(DataFile("261219100001.DAT"), "old\r\n");
     testsupport::WriteFileBytes(DataFile("261219100001.kp"), "old\r\n");
     Start();
-    const comm::RecordingState st = comm::GetRecordingState();
+    const recording::RecordingState st = recording::GetRecordingState();
     EXPECT_EQ(st.dataPath, DataFile("261219100002.DAT"));
     EXPECT_EQ(st.kpPath, DataFile("261219100002.KP"));
     EXPECT_EQ(st.videoPath, DataFile("261219100002.wmv"));
     EXPECT_EQ(testsupport::ReadFileBytes(DataFile("261219100000.wmv")), "video");
     EXPECT_EQ(testsupport::ReadFileBytes(DataFile("261219100001.DAT")), "old\r\n");
     // A second start in the same second after a stop takes the next name again.
-    comm::StopSecondRecording();
+    recording::StopSecondRecording();
     Start();
-    EXPECT_EQ(comm::GetRecordingState().dataPath, DataFile("261219100003.DAT"));
+    EXPECT_EQ(recording::GetRecordingState().dataPath, DataFile("261219100003.DAT"));
     // A start while recording stops instead.
-    EXPECT_EQ(comm::StartSecondRecording(), comm::StartResult::Stopped);
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_EQ(recording::StartSecondRecording(), recording::StartResult::Stopped);
+    EXPECT_FALSE(recording::IsRecording());
 }
 
 TEST_F(RecordingTest, RefusedStarts) {
     for (int index : {0, 15}) {
         SetInterval(index);
-        EXPECT_EQ(comm::StartSecondRecording(), comm::StartResult::Failed);
-        EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kMsgBadSaveInterval});
+        EXPECT_EQ(recording::StartSecondRecording(), recording::StartResult::Failed);
+        EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgBadSaveInterval});
     }
     SetInterval(1);
     ::rmdir(dir_.File("data").c_str());
-    EXPECT_EQ(comm::StartSecondRecording(), comm::StartResult::Failed);
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kMsgRecordingOpen});
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_EQ(recording::StartSecondRecording(), recording::StartResult::Failed);
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgRecordingOpen});
+    EXPECT_FALSE(recording::IsRecording());
 }
 
 // --- the camera --------------------------------------------------------------------------------
 
 TEST_F(RecordingTest, TheFirstLineStartsTheVideo) {
-    ASSERT_EQ(comm::StartSecondRecording(), comm::StartResult::Started);
+    ASSERT_EQ(recording::StartSecondRecording(), recording::StartResult::Started);
     // The camera builds its recording graph: nothing is written until it answered.
     Offer(Line(Stamp(0)));
-    camera_.marker = comm::kEdModeRecordFreeze;
-    comm::SecondRecordingVideoSettled();
+    camera_.marker = recording::kEdModeRecordFreeze;
+    recording::SecondRecordingVideoSettled();
     Offer(Line(Stamp(1)));
     Offer(Line(Stamp(2)));
     EXPECT_EQ(camera_.recordPlays.load(), 1);
-    const comm::RecordingState st = comm::GetRecordingState();
+    const recording::RecordingState st = recording::GetRecordingState();
     EXPECT_EQ(Stamps(st.dataPath), (std::vector<std::string>{Stamp(1), Stamp(2)}));
     EXPECT_EQ(Stamps(st.kpPath)[1], Stamp(1));
 }
@@ -217,7 +217,7 @@ TEST_F(RecordingTest, LinesAreWrittenWithoutAVideo) {
     Start();  // marker 0: no camera, or its graph failed and it said so
     Offer(Line(Stamp(0)));
     Offer(Line(Stamp(1)));
-    EXPECT_EQ(Lines(comm::GetRecordingState().dataPath).size(), 2u);
+    EXPECT_EQ(Lines(recording::GetRecordingState().dataPath).size(), 2u);
     EXPECT_EQ(camera_.recordPlays.load(), 0);
 }
 
@@ -226,12 +226,12 @@ TEST_F(RecordingTest, EveryEndOfTheDataEndsTheVideo) {
     Start();
     Offer(Line(Stamp(0)));
     Offer(Line(Stamp(2)));
-    comm::RecordingState st = comm::GetRecordingState();
+    recording::RecordingState st = recording::GetRecordingState();
     ASSERT_EQ(std::remove(st.kpPath.c_str()), 0);
     ::mkdir(st.kpPath.c_str(), 0755);
-    comm::WriteKpLine(1.0);
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kMsgKpOpen});
-    EXPECT_FALSE(comm::IsRecording());
+    recording::WriteKpLine(1.0);
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgKpOpen});
+    EXPECT_FALSE(recording::IsRecording());
     EXPECT_EQ(camera_.videoStops.load(), 1);
     EXPECT_EQ(Lines(st.dataPath).size(), 2u);
 
@@ -241,18 +241,18 @@ TEST_F(RecordingTest, EveryEndOfTheDataEndsTheVideo) {
     Start();
     ::mkdir(DataFile("261219.DAT").c_str(), 0755);
     Offer(Line(Stamp(15)));
-    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{comm::kMsgRecordingOpen});
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgRecordingOpen});
+    EXPECT_FALSE(recording::IsRecording());
     EXPECT_EQ(camera_.videoStops.load(), 2);
 
     // The stop-saving command has stopped the video itself.
     SetInterval(1);
     Start();
-    comm::StopSecondRecording(comm::StopVideo::AlreadyStopped);
+    recording::StopSecondRecording(recording::StopVideo::AlreadyStopped);
     EXPECT_EQ(camera_.videoStops.load(), 2);
     // The disconnect's stop ends it.
     Start();
-    comm::StopSecondRecording();
+    recording::StopSecondRecording();
     EXPECT_EQ(camera_.videoStops.load(), 3);
 }
 
@@ -294,7 +294,7 @@ TEST_F(RecordingTest, GapFilling) {
     };
     for (const GapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::string> got = comm::FillSecondGapsText(platform::JoinTextLines(c.in));
+        const std::optional<std::string> got = recording::FillSecondGapsText(platform::JoinTextLines(c.in));
         if (c.out.empty()) {
             if (got) {
                 EXPECT_EQ(*got, platform::JoinTextLines(c.in));
@@ -310,12 +310,12 @@ TEST_F(RecordingTest, GapFillingOfALineWithAWrongDateStopsAtTheLimit) {
     const std::vector<std::string> in = {At("10:00:00") + ",a", At("10:00:01") + ",b",
                                          At("10:00:00", "2099/12/19") + ",c", At("10:00:02") + ",d"};
     int added = 0;
-    const std::optional<std::string> got = comm::FillSecondGapsText(platform::JoinTextLines(in), &added);
+    const std::optional<std::string> got = recording::FillSecondGapsText(platform::JoinTextLines(in), &added);
     ASSERT_TRUE(got);
     const std::vector<std::string> out = platform::SplitTextLines(*got);
     // 32,000 gap lines at most, and every line of the file is still there.
-    EXPECT_EQ(added, comm::kLineLimit);
-    EXPECT_EQ(out.size(), in.size() + static_cast<std::size_t>(comm::kLineLimit));
+    EXPECT_EQ(added, recording::kLineLimit);
+    EXPECT_EQ(out.size(), in.size() + static_cast<std::size_t>(recording::kLineLimit));
     EXPECT_EQ(out[out.size() - 2], in[2]);
     EXPECT_EQ(out.back(), in[3]);
 }
@@ -326,11 +326,11 @@ TEST_F(RecordingTest, GapFillingReplacesTheFileWhole) {
     testsupport::WriteFileBytes(path, before);
     // The temporary cannot be made: the file stays as it was.
     ::mkdir((path + ".tmp").c_str(), 0755);
-    EXPECT_EQ(comm::FillSecondGaps(path), -1);
+    EXPECT_EQ(recording::FillSecondGaps(path), -1);
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
     ::rmdir((path + ".tmp").c_str());
     int added = 0;
-    EXPECT_EQ(comm::FillSecondGaps(path, &added), 0);
+    EXPECT_EQ(recording::FillSecondGaps(path, &added), 0);
     EXPECT_EQ(added, 2);
     EXPECT_EQ(Lines(path).size(), 4u);
     EXPECT_FALSE(platform::FindFileNoCase(dir_.File("data"), "a.DAT.tmp"));
@@ -340,8 +340,8 @@ TEST_F(RecordingTest, TheStopFillsTheRecordingsGaps) {
     SetInterval(2);
     Start();
     for (long long s = 0; s <= 6; ++s) Offer(Line(Stamp(s), static_cast<int>(s)));
-    comm::StopSecondRecording();
-    const std::vector<std::string> lines = Lines(comm::GetRecordingState().dataPath);
+    recording::StopSecondRecording();
+    const std::vector<std::string> lines = Lines(recording::GetRecordingState().dataPath);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], Line(Stamp(1), 0));  // the values of 10:00:00
     EXPECT_EQ(lines[6], Line(Stamp(6), 6));
@@ -358,23 +358,23 @@ TEST_F(RecordingTest, KpProposal) {
         {12.7, 0, 13}, {12.7, 1, 12}, {-3.4, 1, -4}, {-3.4, 0, -3}, {0.0, 0, 1}, {0.0, 1, 0}, {-0.5, 0, 0}, {-0.5, 1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(comm::ProposeKp(c.kp, c.direction), c.proposal) << c.kp << " direction " << c.direction;
+        EXPECT_EQ(recording::ProposeKp(c.kp, c.direction), c.proposal) << c.kp << " direction " << c.direction;
 }
 
 TEST_F(RecordingTest, VisibilityOffsetFile) {
-    const std::string file = dir_.File(comm::kVisibilityOffsetFile);
-    EXPECT_EQ(comm::ReadVisibilityOffset(), 0.0);  // missing
+    const std::string file = dir_.File(recording::kVisibilityOffsetFile);
+    EXPECT_EQ(recording::ReadVisibilityOffset(), 0.0);  // missing
     testsupport::WriteFileBytes(file, std::string("\0\0\0\0", 4));
-    EXPECT_EQ(comm::ReadVisibilityOffset(), 0.0);  // short
-    ASSERT_EQ(comm::WriteVisibilityOffset(-12.25), 0);
+    EXPECT_EQ(recording::ReadVisibilityOffset(), 0.0);  // short
+    ASSERT_EQ(recording::WriteVisibilityOffset(-12.25), 0);
     // Eight bytes, little-endian: -12.25 is 0xC028800000000000.
     EXPECT_EQ(testsupport::ReadFileBytes(file), std::string("\0\0\0\0\0\x80\x28\xC0", 8));
 
     comm::Link().fanOn = 1;
-    comm::InitSecondRecording();
-    EXPECT_EQ(comm::GetKpState().visibilityOffset, -12.25);
+    recording::InitSecondRecording();
+    EXPECT_EQ(live::GetKpState().visibilityOffset, -12.25);
     EXPECT_EQ(comm::Link().fanOn.load(), 0);
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_FALSE(recording::IsRecording());
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "comm/derived.h"
-#include "comm/recording.h"
 #include "common/datetime.h"
+#include "live/derived.h"
 #include "platform/files.h"
+#include "recording/recording.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/liverecord.h"
@@ -46,11 +46,11 @@ struct FakeCamera {
     std::atomic<int> marker{0};
     std::atomic<int> recordPlays{0};
     std::atomic<int> videoStops{0};
-    comm::RecordingCameraHooks Hooks() {
-        comm::RecordingCameraHooks h;
+    recording::RecordingCameraHooks Hooks() {
+        recording::RecordingCameraHooks h;
         h.playMarker = [this] { return marker.load(); };
         h.setPlayState = [this](int mode) {
-            if (mode == comm::kEdModeRecord) ++recordPlays;
+            if (mode == recording::kEdModeRecord) ++recordPlays;
             marker = mode;
         };
         h.stopCameraRecording = [this] { ++videoStops; };
@@ -67,7 +67,7 @@ protected:
         ::mkdir(dir_.File("data").c_str(), 0755);
         SetInterval(1);
         common::SetCurrentTime({2026, 12, 19, 10, 0, 0});
-        comm::SetRecordingCameraHooks(camera_.Hooks());
+        recording::SetRecordingCameraHooks(camera_.Hooks());
     }
 
     static void SetInterval(int index) {
@@ -79,14 +79,14 @@ protected:
 
     // A start whose camera answered at once.
     void Start() {
-        ASSERT_EQ(comm::StartSecondRecording(), comm::StartResult::Started);
-        comm::SecondRecordingVideoSettled();
+        ASSERT_EQ(recording::StartSecondRecording(), recording::StartResult::Started);
+        recording::SecondRecordingVideoSettled();
     }
 
     // The record arrives as ApplyRecord hands it on: its time text first, then the line.
     static void Offer(const std::string& line) {
         store::SetRecordTimeText(line);
-        comm::WriteSecondLine(line + "\n");
+        recording::WriteSecondLine(line + "\n");
     }
 
     std::string DataFile(const std::string& name) const { return dir_.File("data/" + name); }

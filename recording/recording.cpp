@@ -1,4 +1,4 @@
-#include "comm/recording.h"
+#include "recording/recording.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#include "comm/derived.h"
 #include "comm/link.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "live/derived.h"
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
@@ -25,7 +25,7 @@
 #include "settings/syssettings.h"
 #include "store/liverecord.h"
 
-namespace comm {
+namespace recording {
 namespace {
 
 constexpr int kSaveIntervals[] = {1, 2, 5, 10, 15, 20, 30, 60, 120, 300, 600, 900, 1200, 1800};
@@ -125,7 +125,7 @@ bool WriteKpLineLocked(Recorder& r, double kp, Aftermath& after) {
 }
 
 void StopLocked(Recorder& r, StopVideo video, Aftermath& after) {
-    WriteKpLineLocked(r, GetKpState().kp, after);
+    WriteKpLineLocked(r, live::GetKpState().kp, after);
     if (r.state.active != 1) return;
     r.state.active = 0;
     r.state.awaitingVideo = false;
@@ -249,9 +249,9 @@ void InitSecondRecording() {
         g_rec.state.active = 0;
         g_rec.state.awaitingVideo = false;
     }
-    Link().fanOn = 0;
+    comm::Link().fanOn = 0;
     const double offset = ReadVisibilityOffset();
-    UpdateKpState([offset](KpState& k) { k.visibilityOffset = offset; });
+    live::UpdateKpState([offset](live::KpState& k) { k.visibilityOffset = offset; });
 }
 
 StartResult StartSecondRecording() {
@@ -266,7 +266,7 @@ StartResult StartSecondRecording() {
         return StartResult::Failed;
     }
     const std::string folder = settings::DataDirectoryPath(site->record);
-    const double offset = GetKpState().visibilityOffset;
+    const double offset = live::GetKpState().visibilityOffset;
     const bool lpMark = settings::GetSystemSettings().kpLpMark != 0;
 
     Aftermath after;
@@ -326,7 +326,7 @@ void WriteSecondLine(const std::string& line) {
             if (platform::CallHookOr(0, hooks.playMarker) == kEdModeRecordFreeze) after.setRecordPlay = true;
             if (target == LineTarget::RecordingFile) {
                 bool go = true;
-                if (s.linesLeft == kLineLimit) go = WriteKpLineLocked(r, GetKpState().kp, after);
+                if (s.linesLeft == kLineLimit) go = WriteKpLineLocked(r, live::GetKpState().kp, after);
                 if (go) {
                     if (--s.linesLeft <= 0) {
                         after.messages.emplace_back(kMsgLineLimit);
@@ -494,4 +494,4 @@ void ResetRecording() {
     g_camera.Set({});
 }
 
-}  // namespace comm
+}  // namespace recording

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <thread>
 
-#include "tests/comm/recordingtest.h"
+#include "tests/recording/recordingtest.h"
 
 namespace {
 
@@ -43,30 +43,30 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
     std::thread worker([&] {
         for (long long s = 0; !stop.load(); ++s) {
             Offer(Line(Stamp(s), static_cast<int>(s % 1000)));
-            comm::UpdateKpState([](comm::KpState& k) { k.kp += 0.001; });
+            live::UpdateKpState([](live::KpState& k) { k.kp += 0.001; });
             ++offered;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (int i = 0; i < 150; ++i) {
-        if (i % 3 == 0) camera_.marker = comm::kEdModeRecordFreeze;
-        ASSERT_EQ(comm::StartSecondRecording(), comm::StartResult::Started);
-        comm::SecondRecordingVideoSettled();
+        if (i % 3 == 0) camera_.marker = recording::kEdModeRecordFreeze;
+        ASSERT_EQ(recording::StartSecondRecording(), recording::StartResult::Started);
+        recording::SecondRecordingVideoSettled();
         const double kp = i;
-        comm::UpdateKpState([kp](comm::KpState& k) { k.kp = kp; });
-        comm::WriteKpLine(kp);
+        live::UpdateKpState([kp](live::KpState& k) { k.kp = kp; });
+        recording::WriteKpLine(kp);
         // At least one line of the worker falls into every recording.
         for (const int seen = offered.load(); offered.load() == seen;) std::this_thread::yield();
-        (void)comm::GetRecordingState();
+        (void)recording::GetRecordingState();
         if (i % 2 == 0)
-            comm::StopSecondRecording();
+            recording::StopSecondRecording();
         else
-            EXPECT_EQ(comm::StartSecondRecording(), comm::StartResult::Stopped);
+            EXPECT_EQ(recording::StartSecondRecording(), recording::StartResult::Stopped);
     }
     stop = true;
     worker.join();
     bridge_.RunPosted();
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_FALSE(recording::IsRecording());
 
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_.File("data"))) {
