@@ -5,7 +5,6 @@
 #include <QTreeWidget>
 
 #include "common/drawinglayer.h"
-#include "common/messages.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 #include "review/CDspPrDlg.h"
@@ -27,7 +26,8 @@ void FillDataList(QTreeView* list) {
     s.pageRows = static_cast<std::int16_t>(GetDataListPageRows());
     if (!list) return;
 
-    common::g_disp_open("データ更新中...");
+    // The page's rows are made as the control shows them: there is no long step for the message
+    // window "データ更新中..." to cover, and its pause would be the whole cost of a page change.
     DataListModel* model = DataListModelOf(list);
     if (!model) {
         model = new DataListModel(list);
@@ -43,7 +43,6 @@ void FillDataList(QTreeView* list) {
     pal.setColor(QPalette::AlternateBase, ground);
     pal.setColor(QPalette::Text, text);
     list->setPalette(pal);
-    common::g_disp_close();
 
     model->SetPage(s.page * kListPageRows, s.pageRows);
     QHeaderView* header = list->header();

@@ -4,6 +4,7 @@
 // 64 bits: a day of seconds times 3800 units does not fit in 32.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "common/devicecontext.h"
 #include "common/drawinglayer.h"
@@ -248,17 +249,28 @@ void DrawValueAxis(const settings::ChannelRecord& ch, bool visibility, int y0) {
 
 // --- the points of a slot ---------------------------------------------------------------------
 
-// Walks the points of one channel in the window of the slot: visit(x, value), x in logical
-// units. Time: records placed by their date and time from the first record's midnight, the
-// walk stops at the window's end; spread adds the tenths of records that share a second.
-// KP: every row, placed by its KP channel; rows outside the window are passed over.
-template <typename Visit>
-void WalkPoints(Axis axis, int channel, bool spread, Visit visit) {
+// Where the rows in the window of a slot go: their indexes and x in logical units, with and
+// without the tenths of the records that share a time stamp. Worked out once a slot, for both
+// channels of a pair. Time: records placed by their date and time from the first record's
+// midnight, the walk ending at the window's end. KP: every row, placed by its KP channel; rows
+// outside the window are passed over.
+struct Placement {
+    Axis axis = Axis::Time;
+    std::vector<int> row;
+    std::vector<int> x;       // with the tenths (lines, bars)
+    std::vector<int> xPlain;  // without (wind arrows)
+};
+
+// trunc(num / den + 0.5) for num >= 0, den > 0, exactly.
+int64_t RoundedQuotient(int64_t num, int64_t den) { return (2 * num + den) / (2 * den); }
+
+Placement PlaceRows(Axis axis) {
     const GraphWindow& w = Graph();
-    const std::size_t c = static_cast<std::size_t>(channel);
+    Placement p;
+    p.axis = axis;
     if (axis == Axis::Time) {
         const store::RecordTable& table = store::CurrentRecordTable();
-        if (table.count() == 0) return;
+        if (table.count() == 0) return p;
         const int64_t base = static_cast<int64_t>(w.timeStart) + w.timeOffset;
         const int64_t span = std::max<int64_t>(w.timeSpan, 1);
         const common::DateTimeRecord& first = table.records.front().time;
@@ -269,22 +281,23 @@ void WalkPoints(Axis axis, int channel, bool spread, Visit visit) {
         // have second 0, are not records of one second.
         int64_t previousStamp = -1;
         int n = 0;
-        for (const store::DataRecord& r : table.records) {
-            if (r.time.year != dateOf.year || r.time.month != dateOf.month || r.time.day != dateOf.day) {
-                dateOf = r.time;
-                dayBase = static_cast<int64_t>(DayNumber(r.time.year, r.time.month, r.time.day) - day0) * 86400;
+        for (int i = 0; i < table.count(); ++i) {
+            const common::DateTimeRecord& t = table.records[static_cast<std::size_t>(i)].time;
+            if (t.year != dateOf.year || t.month != dateOf.month || t.day != dateOf.day) {
+                dateOf = t;
+                dayBase = static_cast<int64_t>(DayNumber(t.year, t.month, t.day) - day0) * 86400;
             }
-            const int64_t stamp = dayBase + TimeToSeconds(r.time.hour, r.time.minute, r.time.second);
+            const int64_t stamp = dayBase + TimeToSeconds(t.hour, t.minute, t.second);
             const int64_t d = stamp - base;
             if (d < 0) continue;
             if (d >= span) break;
             n = stamp == previousStamp ? n + 1 : 0;
             previousStamp = stamp;
-            const double at = spread ? static_cast<double>(10 * d + n) * kPlotWidth / static_cast<double>(10 * span)
-                                     : static_cast<double>(d) * kPlotWidth / static_cast<double>(span);
-            visit(kX0 + Trunc(at + 0.5), r.values[c]);
+            p.row.push_back(i);
+            p.x.push_back(kX0 + static_cast<int>(RoundedQuotient((10 * d + n) * kPlotWidth, 10 * span)));
+            p.xPlain.push_back(kX0 + static_cast<int>(RoundedQuotient(d * kPlotWidth, span)));
         }
-        return;
+        return p;
     }
     const int kp = settings::CurrentSite()->roles.kp;
     const double base = static_cast<double>(w.kpStart) + w.kpOffset;
@@ -292,8 +305,25 @@ void WalkPoints(Axis axis, int channel, bool spread, Visit visit) {
     for (int i = 0; i < w.rowCount; ++i) {
         const double d = GetGraphValue(i, kp) - base;
         if (d < 0 || d >= span) continue;
-        visit(kX0 + Trunc(kPlotWidth * d / span + 0.5), GetGraphValue(i, channel));
+        p.row.push_back(i);
+        p.x.push_back(kX0 + Trunc(kPlotWidth * d / span + 0.5));
     }
+    p.xPlain = p.x;
+    return p;
+}
+
+// visit(x, value) for each placed row of one channel.
+template <typename Visit>
+void WalkPoints(const Placement& p, int channel, bool spread, Visit visit) {
+    const std::vector<int>& xs = spread ? p.x : p.xPlain;
+    if (p.axis == Axis::Time) {
+        const store::RecordTable& table = store::CurrentRecordTable();
+        const std::size_t c = static_cast<std::size_t>(channel);
+        for (std::size_t k = 0; k < p.row.size(); ++k)
+            visit(xs[k], table.records[static_cast<std::size_t>(p.row[k])].values[c]);
+        return;
+    }
+    for (std::size_t k = 0; k < p.row.size(); ++k) visit(xs[k], GetGraphValue(p.row[k], channel));
 }
 
 // The device columns of the pass's mapping (the painter draws with the same transform).
@@ -305,14 +335,14 @@ DeviceColumns PassColumns() {
     return DeviceColumns(scale, m.viewportOrg().x() - m.windowOrg().x() * scale);
 }
 
-void PlotLine(Axis axis, int channel, int y0, int colour) {
+void PlotLine(const Placement& p, int channel, int y0, int colour) {
     const GraphWindow& w = Graph();
     const double min = w.graphMin, range = w.graphRange;
     if (range <= 0) return;
     const DeviceColumns columns = PassColumns();
     CurveDecimator curve(
         columns, [colour](int x1, int y1, int x2, int y2) { GfxDrawLine(x1, y1, x2, y2, colour); }, PlotDecimation());
-    WalkPoints(axis, channel, true, [&](int x, double v) {
+    WalkPoints(p, channel, true, [&](int x, double v) {
         if (v == common::kMissingValue) {
             curve.Break();
             return;
@@ -322,11 +352,11 @@ void PlotLine(Axis axis, int channel, int y0, int colour) {
     });
 }
 
-void PlotWindArrows(Axis axis, int channel, int y0, int colour) {
+void PlotWindArrows(const Placement& p, int channel, int y0, int colour) {
     const WindArrowTable& a = WindArrows();
     int last = kX0;
-    WalkPoints(axis, channel, false, [&](int x, double v) {
-        const int gap = axis == Axis::Time ? x - last : std::abs(x - last);
+    WalkPoints(p, channel, false, [&](int x, double v) {
+        const int gap = p.axis == Axis::Time ? x - last : std::abs(x - last);
         if (gap < 20) return;
         const int code = common::DegreesToDirectionCode(v);
         if (code == common::kMissingCode) return;
@@ -339,25 +369,25 @@ void PlotWindArrows(Axis axis, int channel, int y0, int colour) {
     });
 }
 
-void PlotVisibilityBars(Axis axis, int channel, int y0, int colour) {
+void PlotVisibilityBars(const Placement& p, int channel, int y0, int colour) {
     const DeviceColumns columns = PassColumns();
     BarDecimator bars(
         columns, [y0, colour](int x, int y) { GfxDrawLine(x, y0, x, y, colour); }, PlotDecimation());
-    WalkPoints(axis, channel, true, [&](int x, double v) {
+    WalkPoints(p, channel, true, [&](int x, double v) {
         if (v == common::kMissingValue) return;
         v = std::clamp(v, 10.0, 1000.0);
         bars.Add(x, y0 + kPlotHeight - Trunc(kPlotHeight * (std::log10(v) - 1) / 2 + 0.5));
     });
 }
 
-void PlotChannel(Axis axis, int channel, int y0, int colour, const settings::ElementRoles& roles) {
+void PlotChannel(const Placement& p, int channel, int y0, int colour, const settings::ElementRoles& roles) {
     if (!ChannelExists(channel)) return;
     if (channel == roles.windDirection)
-        PlotWindArrows(axis, channel, y0, colour);
+        PlotWindArrows(p, channel, y0, colour);
     else if (channel == roles.visibility)
-        PlotVisibilityBars(axis, channel, y0, colour);
+        PlotVisibilityBars(p, channel, y0, colour);
     else
-        PlotLine(axis, channel, y0, colour);
+        PlotLine(p, channel, y0, colour);
 }
 
 std::string ChannelName(const settings::ChannelRecord& ch) {
@@ -437,8 +467,9 @@ void DrawGraphs(Axis axis) {
             DrawTimeAxis(y0);
         DrawValueAxis(ch, first == roles.visibility, y0);
         common::GfxDrawBox(kX0, y0, kX0 + kPlotWidth, y0 + kPlotHeight, 0);
-        PlotChannel(axis, first, y0, 2, roles);
-        if (second >= 0) PlotChannel(axis, second, y0, 1, roles);
+        const Placement placed = PlaceRows(axis);
+        PlotChannel(placed, first, y0, 2, roles);
+        if (second >= 0) PlotChannel(placed, second, y0, 1, roles);
     }
 }
 

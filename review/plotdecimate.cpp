@@ -10,7 +10,8 @@ bool g_decimate = true;
 void SetPlotDecimation(bool on) { g_decimate = on; }
 bool PlotDecimation() { return g_decimate; }
 
-std::int64_t DeviceColumns::Column(int x) const { return std::llround(m11_ * x + dx_); }
+// Rounded half up, as the drawing layer rounds a point to its pixel.
+std::int64_t DeviceColumns::Column(int x) const { return static_cast<std::int64_t>(std::floor(m11_ * x + dx_ + 0.5)); }
 
 CurveDecimator::CurveDecimator(const DeviceColumns& columns, Segment draw, bool decimate)
     : columns_(columns), draw_(std::move(draw)), decimate_(decimate) {}
