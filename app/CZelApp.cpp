@@ -22,6 +22,7 @@
 #include "platform/hooks.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
+#include "review/forms_ui.h"
 
 namespace app {
 namespace {
@@ -84,6 +85,7 @@ void InstallWindowForms() {
     platform::InstallWindowForms();
     common::InstallWindowForms();
     comm::InstallWindowForms();
+    review::InstallWindowForms();
 }
 
 void CloseOnSignal() {

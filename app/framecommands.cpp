@@ -8,7 +8,6 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "comm/commport.h"
-#include "comm/dataload.h"
 #include "comm/derived.h"
 #include "comm/gps.h"
 #include "comm/link.h"
@@ -18,6 +17,7 @@
 #include "common/messages.h"
 #include "platform/files.h"
 #include "platform/hooks.h"
+#include "review/dataload.h"
 #include "settings/CPasswordDlg.h"
 #include "settings/CSecuSet.h"
 #include "settings/security.h"
@@ -103,7 +103,7 @@ void OnEditKpCorrection(CMainFrame* frame) {
     // The corrected marks take effect through a new load; a load that failed (or was
     // cancelled) leaves nothing to post-process.
     if (store::LoadDataFile(path, 1) != 0) return;
-    comm::PostProcessData();
+    review::PostProcessData();
     if (common::AskOkCancel(kRedisplayQuestion) != 0) return;
     OnShowDataList(frame);
 }
@@ -118,7 +118,7 @@ void OnGpsSimulator() {
 }
 
 void OnCorrectHeading() {
-    if (comm::OpenDataFile() != 0) return;
+    if (review::OpenDataFile() != 0) return;
     comm::HeadingTable table;
     if (comm::BuildHeadingCorrectionTable(table) != 0) {
         // Without the table every pair would only be turned by 171 degrees.
@@ -139,7 +139,7 @@ void OnCorrectHeading() {
 
 void OnFileOpen(CMainFrame* frame) {
     common::DisplayState& d = Display();
-    if (comm::OpenDataFile() == 0) {
+    if (review::OpenDataFile() == 0) {
         common::RaiseRequest(d.infoBarRequest);
         common::RaiseRequest(d.dataListRequest);
     }

@@ -14,9 +14,9 @@
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
 #include "app/wiring.h"
-#include "comm/dataload.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
+#include "review/dataload.h"
 #include "settings/hooks.h"
 #include "settings/password.h"
 #include "settings/security.h"
@@ -89,7 +89,7 @@ void WireFrame() {
     h.checkSecurity = [](const char* flag) { return settings::CheckSecurityByName(flag); };
     h.dataFilePath = [] { return store::CurrentDataFilePath(); };
     h.loadDataFile = [](const std::string& path, int mode) { return static_cast<int>(store::LoadMonthDataFile(path, mode)); };
-    h.finishDataLoad = [](int flag) { comm::FinishDataLoad(flag); };
+    h.finishDataLoad = [](int flag) { review::FinishDataLoad(flag); };
 
     settings::SettingsHooks sh = settings::Hooks();
     sh.setSecurityReleased = [](bool released) { settings::SetSecurityReleased(released); };

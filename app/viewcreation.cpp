@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "app/shellhooks.h"
-#include "comm/dataload.h"
 #include "common/errorlog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
+#include "review/dataload.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "settings/syssettings.h"
@@ -100,7 +100,7 @@ void LoadStartupMonthData() {
     // (tests, another loader) takes its place when set.
     const std::function<int(const std::string&, int)> load =
         h.loadDataFile ? h.loadDataFile : [](const std::string& path, int flag) { return int{store::LoadMonthDataFile(path, flag)}; };
-    const std::function<void(int)> finish = h.finishDataLoad ? h.finishDataLoad : [](int flag) { comm::FinishDataLoad(flag); };
+    const std::function<void(int)> finish = h.finishDataLoad ? h.finishDataLoad : [](int flag) { review::FinishDataLoad(flag); };
     common::DateTimeRecord now;
     common::GetNowRecord(now);
     const int mode = h.monthMode ? h.monthMode() : settings::GetSystemSettings().monthMode;

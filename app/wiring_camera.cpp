@@ -15,7 +15,7 @@
 #include "app/wiring.h"
 #include "camera/camera_ui.h"
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/playback.h"
 #include "camera/still.h"
 #include "comm/gps.h"
@@ -160,7 +160,7 @@ void WireCamera() {
     ShellHooks& h = EditHooks();
     h.showVideoWindow = [](bool show) { camera::ShowVideoWindow(show); };
     h.updatePlaybackPosition = [] {
-        camera::PollGraph();
+        camera::PollPipeline();
         camera::UpdatePlaybackPosition();
     };
     h.playbackActive = [] { return camera::Camera().playbackActive.load() == 1; };

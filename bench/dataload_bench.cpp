@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "comm/dataload.h"
 #include "comm/derived.h"
 #include "common/datetime.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "review/dataload.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/datafile.h"
@@ -120,7 +120,7 @@ BENCHMARK(BM_ReadDayOfSecondsBytesIntoWarmBuffer)->Unit(benchmark::kMillisecond)
 void BM_PostProcessDayOfSeconds(benchmark::State& state) {
     const DayFile& day = Day();
     if (store::LoadDataFile(day.path, 1) != 0) state.SkipWithError("load failed");
-    for (auto _ : state) comm::PostProcessData();
+    for (auto _ : state) review::PostProcessData();
     state.SetItemsProcessed(state.iterations() * store::RecordCount());
 }
 BENCHMARK(BM_PostProcessDayOfSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -49,7 +49,7 @@ struct WindowRect {
 };
 
 // The video window of a graph: a child of the owner window that paints the newest picture of
-// the graph's appsink. Made by SetupVideoWindow, gone at TearDownGraph.
+// the graph's appsink. Made by SetupVideoWindow, gone at TearDownPipeline.
 class VideoWindow {
 public:
     virtual ~VideoWindow() = default;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "comm/recordapply.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
@@ -56,7 +56,7 @@ int PlayMarker() { return Camera().playMarker.load(); }
 double PlaybackPosition() {
     std::shared_ptr<Pipeline> p = CurrentGraph();
     if (!p) return -1;
-    PollGraph();
+    PollPipeline();
     double s = -1, duration = 0;
     if (Camera().atEnd && p->Duration(&duration) && duration > 0) return duration;
     if (!p->Position(&s)) return -1;
@@ -186,7 +186,7 @@ std::uint32_t AddSampleGrabber() {
         }
     }
     if (hr != S_OK) {
-        ShowGraphError("Couldn't RenderFile!  hr=0x%x", hr);
+        ShowPipelineError("Couldn't RenderFile!  hr=0x%x", hr);
         return hr;
     }
     int w = 0, h = 0;
@@ -204,7 +204,7 @@ std::uint32_t BuildPlaybackGraph() {
     std::unique_ptr<Pipeline> made = Pipeline::Parse("playbin name=Player", &hr, &why);
     if (!made) {
         common::WriteErrorLog("playback: " + why);
-        ShowGraphError("Failed to get video interfaces!  hr=0x%x", hr);
+        ShowPipelineError("Failed to get video interfaces!  hr=0x%x", hr);
         return hr;
     }
     SetCurrentGraph(std::shared_ptr<Pipeline>(std::move(made)));
@@ -212,7 +212,7 @@ std::uint32_t BuildPlaybackGraph() {
     hr = AddSampleGrabber();
     if (hr != S_OK) return hr;
     hr = SetupVideoWindow();
-    if (hr != S_OK) ShowGraphError("Couldn't initialize video window!  hr=0x%x", hr);
+    if (hr != S_OK) ShowPipelineError("Couldn't initialize video window!  hr=0x%x", hr);
     return hr;
 }
 
@@ -221,7 +221,7 @@ void StartVideoPlayback() {
     s.playbackActive.store(1);
     ComStart();
     if (BuildPlaybackGraph() != S_OK) {
-        TearDownGraph();
+        TearDownPipeline();
         return;
     }
     // A stopped graph: the play below runs it from 1.0 s.
@@ -233,7 +233,7 @@ void StartVideoPlayback() {
 void StopVideoPlayback() {
     Camera().playbackActive.store(0);
     SetPlayState(ED_MODE_STOP);
-    TearDownGraph();
+    TearDownPipeline();
 }
 
 void ApplyPlaybackPosition(double position, double duration) {

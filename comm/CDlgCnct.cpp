@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "comm/collect_ui.h"
-#include "comm/datafiledialog.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -84,7 +83,6 @@ void InstallWindowForms() {
         CDlgCnct dlg(session, platform::DialogParent());
         platform::Ui().RunModal(dlg);
     };
-    forms.chooseDataFile = RunDataFileDialog;
     platform::SetForms(std::move(forms));
     InstallCollectForms();
 }

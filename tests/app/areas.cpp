@@ -4,11 +4,13 @@
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
+#include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
+    review::ResetReviewState();
     app::ResetAppState();
     camera::ResetCameraState();
     comm::ResetCommState();

@@ -14,7 +14,7 @@
 #include "app/commandids.h"
 #include "app/commandtable.h"
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "comm/link.h"
 #include "comm/recording.h"
 #include "platform/cp932.h"
@@ -62,7 +62,7 @@ protected:
         };
     }
     void TearDown() override {
-        camera::TearDownGraph();
+        camera::TearDownPipeline();
         SimFrameTest::TearDown();
     }
 

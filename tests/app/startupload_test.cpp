@@ -7,10 +7,10 @@
 
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
-#include "comm/dataload.h"
 #include "comm/derived.h"
 #include "common/datetime.h"
 #include "common/messages.h"
+#include "review/dataload.h"
 #include "settings/syssettings.h"
 #include "store/datafile.h"
 #include "store/monthtable.h"
@@ -32,7 +32,7 @@ protected:
     }
     static void Reset() {
         store::ResetDataStores();
-        comm::ResetDataLoad();
+        review::ResetDataLoad();
         comm::ResetDerivedState();
         settings::SetSystemSettings(settings::SystemSettings{});
     }

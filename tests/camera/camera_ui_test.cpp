@@ -8,7 +8,7 @@
 
 #include "camera/camera_ui.h"
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/playback.h"
 #include "tests/camera/cameratest.h"
 

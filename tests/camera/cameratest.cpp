@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/playback.h"
 #include "common/errorlog.h"
 #include "platform/ui.h"
@@ -25,7 +25,7 @@ void CameraTest::SetUp() {
 }
 
 void CameraTest::TearDown() {
-    camera::TearDownGraph();
+    camera::TearDownPipeline();
     IsolatedTest::TearDown();
 }
 

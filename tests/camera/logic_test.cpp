@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/mediaprofile.h"
 #include "camera/playback.h"
 #include "camera/still.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/playback.h"
 #include "tests/camera/cameratest.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/playback.h"
 #include "camera/still.h"
 #include "common/displaystate.h"

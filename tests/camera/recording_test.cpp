@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "camera/camerastate.h"
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 #include "camera/mediaprofile.h"
 #include "camera/playback.h"
 #include "platform/cp932.h"

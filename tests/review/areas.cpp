@@ -2,11 +2,13 @@
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
+#include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
 #include "tests/support/isolation.h"
 
 void testsupport::ResetAreas() {
+    review::ResetReviewState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

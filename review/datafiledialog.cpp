@@ -1,8 +1,8 @@
-#include "comm/datafiledialog.h"
+#include "review/datafiledialog.h"
 
 #include "platform/ui.h"
 
-namespace comm {
+namespace review {
 
 std::optional<std::string> ChooseDataFile(const std::string& initialFolder) {
     const platform::UiForms forms = platform::Forms();
@@ -10,4 +10,4 @@ std::optional<std::string> ChooseDataFile(const std::string& initialFolder) {
     return forms.chooseDataFile(initialFolder);
 }
 
-}  // namespace comm
+}  // namespace review

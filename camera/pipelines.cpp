@@ -1,4 +1,4 @@
-#include "camera/graphs.h"
+#include "camera/pipelines.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,7 +46,7 @@ std::shared_ptr<Pipeline> CreateGraphInterfaces(const std::string& description, 
     std::unique_ptr<Pipeline> p = Pipeline::Parse(description, hr, &why);
     if (!p) {
         common::WriteErrorLog("camera graph: " + why);
-        ShowGraphError("Failed to get video interfaces!  hr=0x%x", *hr);
+        ShowPipelineError("Failed to get video interfaces!  hr=0x%x", *hr);
         return nullptr;
     }
     *hr = S_OK;
@@ -91,18 +91,18 @@ bool ProfileFor(int cameraRes, MediaProfile* profile) {
 
 }  // namespace
 
-// GStreamer is the platform the graphs need; without it the program cannot go on.
+// GStreamer is the platform the pipelines need; without it the program cannot go on.
 void ComStart() {
     std::string why;
     if (media::Init(&why)) return;
-    ShowGraphError("CoInitialize Failed!\r\n", 0);
+    ShowPipelineError("CoInitialize Failed!\r\n", 0);
     common::WriteErrorLog("GStreamer: " + why);
     std::exit(1);
 }
 
 void SetRecordingVideoPath(const std::string& path) { Camera().recordingPath = path; }
 
-void ShowGraphError(const char* format, std::uint32_t value) {
+void ShowPipelineError(const char* format, std::uint32_t value) {
     char text[512];
     std::snprintf(text, sizeof text, format, value);
     Forms().message("PlayCap Message", text, platform::MsgIcon::Critical);
@@ -180,7 +180,7 @@ std::string RecordingDescription(const std::string& videoLaunch, const std::stri
     return d;
 }
 
-std::uint32_t BuildPreviewGraph() {
+std::uint32_t BuildPreviewPipeline() {
     VideoSource src;
     std::uint32_t hr = FindVideoCaptureDevice(&src);
     if (hr != S_OK) return hr;
@@ -196,15 +196,15 @@ std::uint32_t BuildPreviewGraph() {
     p->SetCaps("vcaps", Caps(f.width, f.height, 0));
     hr = PauseBuiltGraph(*p);
     if (hr != S_OK) {
-        ShowGraphError(kRenderPreview, hr);
+        ShowPipelineError(kRenderPreview, hr);
         return hr;
     }
     hr = SetupVideoWindow();
-    if (hr != S_OK) ShowGraphError("Couldn't initialize video window!  hr=0x%x", hr);
+    if (hr != S_OK) ShowPipelineError("Couldn't initialize video window!  hr=0x%x", hr);
     return hr;
 }
 
-std::uint32_t BuildRecordingGraph(const std::string& videoPath) {
+std::uint32_t BuildRecordingPipeline(const std::string& videoPath) {
     VideoSource src;
     std::uint32_t hr = FindVideoCaptureDevice(&src);
     if (hr != S_OK) return hr;
@@ -226,11 +226,11 @@ std::uint32_t BuildRecordingGraph(const std::string& videoPath) {
     const int fd = videoPath.empty() ? -1 : ::open(videoPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::close(fd) != 0 || !p->SetProperty("file", "location", videoPath)) {
         hr = ErrnoCode(videoPath.empty() ? ENOENT : errno);
-        ShowGraphError("SetOutputFileNameThe device may already be in use.\r\n\r\nhr=0x%x", hr);
+        ShowPipelineError("SetOutputFileNameThe device may already be in use.\r\n\r\nhr=0x%x", hr);
         return hr;
     }
     if (!haveProfile) {
-        ShowGraphError("ConfigureFilterUsingProfileASF Writer を構成する。\r\n\r\nhr=0x%x", E_FAIL);
+        ShowPipelineError("ConfigureFilterUsingProfileASF Writer を構成する。\r\n\r\nhr=0x%x", E_FAIL);
         return E_FAIL;
     }
     if (src.width > 0) p->SetCaps("capcaps", Caps(src.width, src.height, src.testPicture ? profile.framesPerSecond : 0));
@@ -250,19 +250,19 @@ std::uint32_t BuildRecordingGraph(const std::string& videoPath) {
     }
     hr = PauseBuiltGraph(*p);
     if (hr != S_OK) {
-        ShowGraphError("RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, g_pSrcFilter, NULL, pASFWriter)\r\n\r\nhr=0x%x",
+        ShowPipelineError("RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, g_pSrcFilter, NULL, pASFWriter)\r\n\r\nhr=0x%x",
                        hr);
         return hr;
     }
     hr = SetupVideoWindow();
-    if (hr != S_OK) ShowGraphError("Couldn't initialize video window!  hr=0x%x", hr);
+    if (hr != S_OK) ShowPipelineError("Couldn't initialize video window!  hr=0x%x", hr);
     return hr;
 }
 
 void StartCameraPreview() {
     ComStart();
-    if (BuildPreviewGraph() != S_OK) {
-        TearDownGraph();
+    if (BuildPreviewPipeline() != S_OK) {
+        TearDownPipeline();
         return;
     }
     SetPlayState(ED_MODE_PLAY);
@@ -270,13 +270,13 @@ void StartCameraPreview() {
 
 void StopCameraPreview() {
     SetPlayState(ED_MODE_STOP);
-    TearDownGraph();
+    TearDownPipeline();
 }
 
 void StartCameraRecording() {
     ComStart();
-    if (BuildRecordingGraph(Camera().recordingPath) != S_OK) {
-        TearDownGraph();
+    if (BuildRecordingPipeline(Camera().recordingPath) != S_OK) {
+        TearDownPipeline();
         return;
     }
     SetPlayState(ED_MODE_RECORD_FREEZE);
@@ -299,7 +299,7 @@ void StopCameraRecording() {
         s.ending = false;
         if (!ended) common::WriteErrorLog("camera recording: no end of stream in time; the video may lack its index");
     }
-    TearDownGraph();
+    TearDownPipeline();
 }
 
 std::uint32_t SetupVideoWindow() {
@@ -344,7 +344,7 @@ void ShowVideoWindow(bool show) {
     }
 }
 
-void TearDownGraph() {
+void TearDownPipeline() {
     CameraState& s = Camera();
     if (std::shared_ptr<Pipeline> p = CurrentGraph()) p->SetState(media::State::Paused, 0);
     if (s.videoWindow) {
@@ -359,7 +359,7 @@ void TearDownGraph() {
     p.reset();
 }
 
-void PollGraph() {
+void PollPipeline() {
     CameraState& s = Camera();
     std::shared_ptr<Pipeline> p = CurrentGraph();
     if (!p || s.ending) return;
@@ -368,7 +368,7 @@ void PollGraph() {
     if (!news.error || s.busErrorShown) return;
     s.busErrorShown = true;
     common::WriteErrorLog("camera graph: " + news.errorText);
-    ShowGraphError(kRenderPreview, news.errorCode);
+    ShowPipelineError(kRenderPreview, news.errorCode);
 }
 
 }  // namespace camera

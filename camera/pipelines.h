@@ -1,8 +1,8 @@
 #pragma once
-// The camera's graphs: the preview of the connected camera, the recording of picture and sound
+// The camera's pipelines: the preview of the connected camera, the recording of picture and sound
 // into the ".wmv" beside a recording's data file, the placement of the video window and the
 // tear-down. Every step that fails shows its message ("PlayCap Message") and the start that ran
-// it tears the partial graph down. User-interface thread only.
+// it tears the partial pipeline down. User-interface thread only.
 
 #include <cstdint>
 #include <string>
@@ -27,9 +27,9 @@ void StopCameraRecording();
 // The video file of the next recording (the recording state's ".wmv" path).
 void SetRecordingVideoPath(const std::string& path);
 
-std::uint32_t BuildPreviewGraph();
-std::uint32_t BuildRecordingGraph(const std::string& videoPath);
-void TearDownGraph();
+std::uint32_t BuildPreviewPipeline();
+std::uint32_t BuildRecordingPipeline(const std::string& videoPath);
+void TearDownPipeline();
 
 // The launch text of the video source (with its element name "vsrc") and the size to capture
 // at; the messages of a missing camera shown here.
@@ -57,12 +57,12 @@ WindowRect VideoWindowPlacement(const WindowRect& client, bool playbackDisplay, 
 void ShowVideoWindow(bool show);
 
 // "PlayCap Message": the text formatted with the value (at most 511 characters).
-void ShowGraphError(const char* format, std::uint32_t value);
+void ShowPipelineError(const char* format, std::uint32_t value);
 // The bus of the running graph, looked at from the frame's timers: a failure that shows only
 // once data flows is reported once and logged.
-void PollGraph();
+void PollPipeline();
 
-// The launch descriptions of the graphs (the sources by their launch texts).
+// The launch descriptions of the pipelines (the sources by their launch texts).
 std::string PreviewDescription(const std::string& videoLaunch);
 std::string RecordingDescription(const std::string& videoLaunch, const std::string& audioLaunch);
 

@@ -1,12 +1,14 @@
-#include "comm/datafiledialog.h"
+#include "review/datafiledialog.h"
+#include "review/forms_ui.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <utility>
 
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
 
-namespace comm {
+namespace review {
 
 std::optional<std::string> RunDataFileDialog(const std::string& initialFolder) {
     QFileDialog dialog(platform::DialogParent(), QStringLiteral("ファイルを開く"),
@@ -23,4 +25,10 @@ std::optional<std::string> RunDataFileDialog(const std::string& initialFolder) {
     return QFile::encodeName(files.first()).toStdString();
 }
 
-}  // namespace comm
+void InstallWindowForms() {
+    platform::UiForms forms = platform::Forms();
+    forms.chooseDataFile = RunDataFileDialog;
+    platform::SetForms(std::move(forms));
+}
+
+}  // namespace review

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "comm/CDlgCnct.h"
-#include "comm/dataload.h"
 #include "common/messages.h"
+#include "review/dataload.h"
+#include "review/forms_ui.h"
 #include "settings/syssettings.h"
 #include "store/datafile.h"
 #include "store/kpmarkers.h"
@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         DerivedFixture::SetUp();
         Reset();
-        comm::InstallWindowForms();  // the file chooser of OpenDataFile
+        review::InstallWindowForms();  // the file chooser of OpenDataFile
         site_ = Site({{12, "ＫＰ"}, {13, "車速度"}, {17, "視程計"}});
         site_.record.settings.dataDir = dir_.path();
         Publish(site_);
@@ -52,7 +52,7 @@ protected:
     }
     static void Reset() {
         store::ResetDataStores();
-        comm::ResetDataLoad();
+        review::ResetDataLoad();
         settings::SetSystemSettings(settings::SystemSettings{});
     }
 
@@ -83,7 +83,7 @@ TEST_F(DataLoadTest, MarksStretchTheDerivedKpBetweenThem) {
     const std::string path = Recording("090105100000.DAT", 201);
     Marker("090105100000.KP", {{Stamp(0), 10.0}, {Stamp(100), 11.0}});
     ASSERT_EQ(store::LoadDataFile(path, 1), 0);
-    comm::PostProcessData();
+    review::PostProcessData();
     // The derived KP rose by 0.8 from mark to mark: the factor is 1.0 / 0.8.
     EXPECT_DOUBLE_EQ(Kp(0), 10.0);
     EXPECT_NEAR(Kp(50), 10.0 + 50 * 0.008 * 1.25, 1e-9);
@@ -127,7 +127,7 @@ TEST_F(DataLoadTest, CorrectionCases) {
         const std::string path = Recording("090105100000.DAT", 160, c.speed);
         if (c.marker) Marker("090105100000.kp", c.marks);
         ASSERT_EQ(store::LoadDataFile(path, 1), 0);
-        comm::PostProcessData();
+        review::PostProcessData();
         for (auto [record, kp] : c.want) EXPECT_NEAR(Kp(record), kp, 1e-9) << record;
         // The site's own direction stays as it was.
         EXPECT_EQ(settings::CurrentSite()->record.settings.kpDirection, 0);
@@ -141,7 +141,7 @@ TEST_F(DataLoadTest, WithoutAKpChannelNothingIsCorrected) {
     const std::string path = Recording("090105100000.DAT", 50);
     Marker("090105100000.KP", {{Stamp(0), 10.0}, {Stamp(20), 11.0}});
     ASSERT_EQ(store::LoadDataFile(path, 1), 0);
-    comm::PostProcessData();
+    review::PostProcessData();
     // The KP role points at channel 0 then, which holds a value of its own.
     for (int r : {0, 10, 20, 30}) EXPECT_EQ(store::GetRecordValue(r, 0), 123) << r;
 }
@@ -149,7 +149,7 @@ TEST_F(DataLoadTest, WithoutAKpChannelNothingIsCorrected) {
 TEST_F(DataLoadTest, OpenDataFileChoosesLoadsAndPostProcesses) {
     const std::string path = Recording("090105100000.DAT", 20);
     int resets = 0;
-    comm::SetDataLoadHooks({[&] { ++resets; }, {}});
+    review::SetDataLoadHooks({[&] { ++resets; }, {}});
     QStringList filters;
     QString folder;
     bool messageWindowOpen = false;
@@ -164,7 +164,7 @@ TEST_F(DataLoadTest, OpenDataFileChoosesLoadsAndPostProcesses) {
         chooser->selectFile(QString::fromStdString(answer));
         return int(QDialog::Accepted);
     };
-    ASSERT_EQ(comm::OpenDataFile(), 0);
+    ASSERT_EQ(review::OpenDataFile(), 0);
     EXPECT_EQ(filters, QStringList{QStringLiteral("データファイル (*.DAT *.dat)")});
     EXPECT_EQ(folder.toStdString(), dir_.path());
     EXPECT_FALSE(messageWindowOpen);
@@ -175,14 +175,14 @@ TEST_F(DataLoadTest, OpenDataFileChoosesLoadsAndPostProcesses) {
 
     // Cancel: nothing happens, no message.
     answer.clear();
-    EXPECT_EQ(comm::OpenDataFile(), -1);
+    EXPECT_EQ(review::OpenDataFile(), -1);
     EXPECT_EQ(store::CurrentDataFilePath(), path);
     EXPECT_TRUE(ui_.Messages().empty());
 
     // A file that fails the load.
     testsupport::WriteFileBytes(dir_.File("bad.DAT"), Stamp(0) + ",1\r\n");
     answer = dir_.File("bad.DAT");
-    EXPECT_EQ(comm::OpenDataFile(), -1);
+    EXPECT_EQ(review::OpenDataFile(), -1);
     EXPECT_EQ(ui_.Messages(), (std::vector<std::string>{"データファイル読み取り　エラー"}));
     EXPECT_FALSE(common::g_disp_is_open());
     EXPECT_EQ(resets, 1);
@@ -263,7 +263,7 @@ TEST_F(DataLoadTest, CancelKeepsThePreviousTable) {
         dynamic_cast<QFileDialog&>(d).selectFile(QString::fromStdString(big));
         return int(QDialog::Accepted);
     };
-    EXPECT_EQ(comm::OpenDataFile(), -1);
+    EXPECT_EQ(review::OpenDataFile(), -1);
     EXPECT_EQ(store::CurrentDataFilePath(), small);
     EXPECT_FALSE(common::g_disp_is_open());
     EXPECT_TRUE(ui_.Messages().empty());
@@ -283,7 +283,7 @@ TEST_F(DataLoadTest, FinishingTheStartUpLoadReadsTheNextMonthInMonthModeTwo) {
     const std::string current = month("0912.DAT", 9, 12, 24);
     month("1001.DAT", 10, 1, 5);
     std::vector<std::string> weather;
-    comm::SetDataLoadHooks({{}, [&](const std::string& p) { weather.push_back(p); }});
+    review::SetDataLoadHooks({{}, [&](const std::string& p) { weather.push_back(p); }});
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         settings::SystemSettings s;
@@ -291,7 +291,7 @@ TEST_F(DataLoadTest, FinishingTheStartUpLoadReadsTheNextMonthInMonthModeTwo) {
         settings::SetSystemSettings(s);
         store::ResetMonthTable();
         ASSERT_EQ(store::LoadMonthDataFile(current, 1), 0);
-        comm::FinishDataLoad(1);
+        review::FinishDataLoad(1);
         EXPECT_EQ(weather.back(), current);
         EXPECT_EQ(store::SelectedMonthSlot(), mode == 2 ? 1 : 0);
         EXPECT_EQ(store::MonthLineCount(), mode == 2 ? 29 : 24);
