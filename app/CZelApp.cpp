@@ -16,6 +16,7 @@
 #include "app/commandrules.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
+#include "collect/collect_ui.h"
 #include "comm/CDlgCnct.h"
 #include "common/displaystate.h"
 #include "common/messages_ui.h"
@@ -85,6 +86,7 @@ void InstallWindowForms() {
     platform::InstallWindowForms();
     common::InstallWindowForms();
     comm::InstallWindowForms();
+    collect::InstallWindowForms();
     review::InstallWindowForms();
 }
 

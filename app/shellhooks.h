@@ -55,7 +55,7 @@ struct ShellHooks {
     std::function<bool()> recording;
 
     // Recording and camera
-    std::function<void()> initSecondRecording;    // filled by recording (comm::InitSecondRecording)
+    std::function<void()> initSecondRecording;    // filled by recording (recording::InitSecondRecording)
     std::function<void()> stopSecondRecording;    // filled by recording; the disconnect calls it
     std::function<void()> startCameraPreview;     // filled by camera
     std::function<void()> stopCameraPreview;      // filled by camera

@@ -11,8 +11,8 @@
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
 #include "app/wiring.h"
-#include "comm/CAutDlg.h"
-#include "comm/autocollect.h"
+#include "collect/CAutDlg.h"
+#include "collect/autocollect.h"
 #include "platform/sound_qt.h"
 
 namespace app {
@@ -29,27 +29,27 @@ CMainFrame* Frame() {
 
 // The frame's start and stop: the saved mode and its toolbar (129 while on).
 void SwitchAutoCollection(bool on) {
-    comm::SetAutoCollectionMode(on, comm::SaveReport::Box);
+    collect::SetAutoCollectionMode(on, collect::SaveReport::Box);
     if (CMainFrame* f = Frame()) f->LoadToolBar(on ? 129 : 128);
-    if (comm::CAutDlg* w = comm::AutoCollectionWindow()) w->OnInitDialog();
+    if (collect::CAutDlg* w = collect::AutoCollectionWindow()) w->OnInitDialog();
 }
 
 }  // namespace
 
 void WireAutoCollection() {
     platform::InstallSound(&platform::ProgramSound());
-    SetViewCreationStep("LoadAutoCollection", [] { comm::LoadAutoCollection(); });
+    SetViewCreationStep("LoadAutoCollection", [] { collect::LoadAutoCollection(); });
 
     ShellHooks& h = EditHooks();
-    h.runTimerHook = [] { return comm::RunTimerHook(); };
-    h.autoCollectionOn = [] { return comm::AutoCollectionOn(); };
+    h.runTimerHook = [] { return collect::RunTimerHook(); };
+    h.autoCollectionOn = [] { return collect::AutoCollectionOn(); };
 
     CommandTable& t = Commands();
     t.SetHandler(kCmdStartAutoCollection, [] { SwitchAutoCollection(true); });
     t.SetHandler(kCmdStopAutoCollection, [] { SwitchAutoCollection(false); });
     t.SetHandler(kCmdAutoCollectionStatus, [] {
         CMainFrame* f = Frame();
-        comm::ShowAutoCollectionWindow(f);
+        collect::ShowAutoCollectionWindow(f);
     });
 }
 

@@ -20,7 +20,6 @@
 #include "camera/still.h"
 #include "comm/gps.h"
 #include "comm/link.h"
-#include "comm/recording.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
@@ -28,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
+#include "recording/recording.h"
 #include "settings/syssettings.h"
 #include "store/recordtable.h"
 
@@ -177,14 +177,14 @@ void WireCamera() {
     h.startCameraRecording = [] {
         OwnByFrame();
         // The video goes beside the recording's data file, under its base name.
-        camera::SetRecordingVideoPath(comm::GetRecordingState().videoPath);
+        camera::SetRecordingVideoPath(recording::GetRecordingState().videoPath);
         camera::StartCameraRecording();
     };
     h.stopCameraRecording = [] { camera::StopCameraRecording(); };
     h.playMarker = [] { return camera::PlayMarker(); };
     // The per-second writer starts the video with the first line and stops it with every end of
     // the data recording.
-    comm::SetRecordingCameraHooks({[] { return camera::PlayMarker(); },
+    recording::SetRecordingCameraHooks({[] { return camera::PlayMarker(); },
                                    [](int mode) { camera::SetPlayState(mode); },
                                    [] { camera::StopCameraRecording(); }});
 

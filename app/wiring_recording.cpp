@@ -9,16 +9,16 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/wiring.h"
-#include "comm/CDlgKp.h"
-#include "comm/CDlgVisOff.h"
 #include "comm/derived.h"
 #include "comm/recordapply.h"
-#include "comm/recording.h"
 #include "common/displaystate.h"
 #include "common/messages.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
+#include "recording/CDlgKp.h"
+#include "recording/CDlgVisOff.h"
+#include "recording/recording.h"
 #include "review/renamecommand_ui.h"
 #include "settings/sitefile.h"
 
@@ -33,57 +33,57 @@ void ShowCameraDisplay() {
 
 // F7: the KP dialog with its whole-kilometre proposal; OK sets the KP and marks it.
 void OnSetKp() {
-    comm::CDlgKp dlg(platform::DialogParent());
-    dlg.kp = comm::ProposeKp(comm::GetKpState().kp, settings::CurrentSite()->record.settings.kpDirection);
+    recording::CDlgKp dlg(platform::DialogParent());
+    dlg.kp = recording::ProposeKp(comm::GetKpState().kp, settings::CurrentSite()->record.settings.kpDirection);
     dlg.OnInitDialog();
     if (platform::Ui().RunModal(dlg) != platform::kDialogAccepted) return;
     const double kp = dlg.kp;
     // Only the KP: the worker advances it and sets the distance meanwhile.
     comm::UpdateKpState([kp](comm::KpState& k) { k.kp = kp; });
-    comm::WriteKpLine(kp);
+    recording::WriteKpLine(kp);
 }
 
 // F5. The KP dialog's outcome does not stop the start. The video is started only for a data
 // recording that started: a video without one could not be stopped (F6 needs a recording).
 void OnStartRecording() {
-    if (comm::IsRecording()) return;
+    if (recording::IsRecording()) return;
     OnSetKp();
     const ShellHooks& h = Hooks();
     platform::CallHook(h.stopCameraPreview);
-    if (comm::StartSecondRecording() == comm::StartResult::Started) {
+    if (recording::StartSecondRecording() == recording::StartResult::Started) {
         platform::CallHook(h.startCameraRecording);
-        comm::SecondRecordingVideoSettled();
+        recording::SecondRecordingVideoSettled();
     }
     ShowCameraDisplay();
 }
 
 // F6: the video first, then the data (its closing KP mark and gap filling).
 void OnStopRecording() {
-    if (!comm::IsRecording()) return;
+    if (!recording::IsRecording()) return;
     platform::CallHook(Hooks().stopCameraRecording);
-    comm::StopSecondRecording(comm::StopVideo::AlreadyStopped);
+    recording::StopSecondRecording(recording::StopVideo::AlreadyStopped);
 }
 
 // F8: the offset is in force at once and kept in "visoff.dat".
 void OnAdjustVisibility() {
-    comm::CDlgVisOff dlg(platform::DialogParent());
+    recording::CDlgVisOff dlg(platform::DialogParent());
     dlg.offset = comm::GetKpState().visibilityOffset;
     dlg.OnInitDialog();
     if (platform::Ui().RunModal(dlg) != platform::kDialogAccepted) return;
     const double offset = dlg.offset;
     comm::UpdateKpState([offset](comm::KpState& k) { k.visibilityOffset = offset; });
-    if (comm::WriteVisibilityOffset(offset) != 0) common::err_disp("visoff.dat  書込みエラー");
+    if (recording::WriteVisibilityOffset(offset) != 0) common::err_disp("visoff.dat  書込みエラー");
 }
 
 }  // namespace
 
 void WireRecording() {
-    comm::SetRecordHooks({[](const std::string& line) { comm::WriteSecondLine(line); }});
+    comm::SetRecordHooks({[](const std::string& line) { recording::WriteSecondLine(line); }});
 
     ShellHooks& h = EditHooks();
-    h.recording = [] { return comm::IsRecording(); };
-    h.initSecondRecording = [] { comm::InitSecondRecording(); };
-    h.stopSecondRecording = [] { comm::StopSecondRecording(); };
+    h.recording = [] { return recording::IsRecording(); };
+    h.initSecondRecording = [] { recording::InitSecondRecording(); };
+    h.stopSecondRecording = [] { recording::StopSecondRecording(); };
 
     CommandTable& t = Commands();
     t.SetHandler(kCmdStartRecording, [] { OnStartRecording(); });

@@ -4,21 +4,21 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/wiring.h"
+#include "collect/terminalcommands.h"
 #include "comm/terminal.h"
-#include "comm/terminalcommands.h"
 
 namespace app {
 
 void WireTerminal() {
     CommandTable& t = Commands();
-    t.SetHandler(kCmdFanOn, [] { comm::OnFanOnCommand(); });
-    t.SetHandler(kCmdFanOff, [] { comm::OnFanOffCommand(); });
-    t.SetHandler(kCmdCollectAllData, [] { comm::OnCollectAllDataCommand(); });
-    t.SetHandler(kCmdCollectDayData, [] { comm::OnCollectDayDataCommand(); });
-    t.SetHandler(kCmdSetTerminalDate, [] { comm::OnSetTerminalDateCommand(); });
-    t.SetHandler(kCmdSetTerminalTime, [] { comm::OnSetTerminalTimeCommand(); });
-    t.SetHandler(kCmdSetMeasurementMode, [] { comm::OnSetMeasurementModeCommand(); });
-    t.SetHandler(kCmdClearTerminalData, [] { comm::OnClearTerminalDataCommand(); });
+    t.SetHandler(kCmdFanOn, [] { collect::OnFanOnCommand(); });
+    t.SetHandler(kCmdFanOff, [] { collect::OnFanOffCommand(); });
+    t.SetHandler(kCmdCollectAllData, [] { collect::OnCollectAllDataCommand(); });
+    t.SetHandler(kCmdCollectDayData, [] { collect::OnCollectDayDataCommand(); });
+    t.SetHandler(kCmdSetTerminalDate, [] { collect::OnSetTerminalDateCommand(); });
+    t.SetHandler(kCmdSetTerminalTime, [] { collect::OnSetTerminalTimeCommand(); });
+    t.SetHandler(kCmdSetMeasurementMode, [] { collect::OnSetMeasurementModeCommand(); });
+    t.SetHandler(kCmdClearTerminalData, [] { collect::OnClearTerminalDataCommand(); });
     EditHooks().turnFanOff = [] { comm::TurnFanOff(); };
 }
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "comm/monthmerge.h"
+#include "collect/monthmerge.h"
 #include "common/datetime.h"
 #include "platform/files.h"
 #include "settings/siterecord.h"
@@ -69,7 +69,7 @@ const Month& TheMonth() {
 std::string MergedBytes() {
     const Month& m = TheMonth();
     m.Reset();
-    comm::StoreReceivedDataInto(m.folder, m.site);
+    collect::StoreReceivedDataInto(m.folder, m.site);
     std::string bytes;
     platform::ReadWholeFile(m.path, bytes);
     return bytes;
@@ -81,7 +81,7 @@ void BM_MergeFiveDaysIntoMonth(benchmark::State& state) {
         state.PauseTiming();
         m.Reset();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(comm::StoreReceivedDataInto(m.folder, m.site));
+        benchmark::DoNotOptimize(collect::StoreReceivedDataInto(m.folder, m.site));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(MergedBytes().size()));
 }
@@ -110,7 +110,7 @@ void BM_ReadAndDurableReplaceSameBytes(benchmark::State& state) {
     for (auto _ : state) {
         std::string bytes;
         platform::ReadWholeFile(m.path, bytes);
-        benchmark::DoNotOptimize(comm::ReplaceMonthFile(m.folder, m.path, bytes));
+        benchmark::DoNotOptimize(collect::ReplaceMonthFile(m.folder, m.path, bytes));
         size = bytes.size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));

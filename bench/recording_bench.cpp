@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "comm/recording.h"
 #include "platform/files.h"
+#include "recording/recording.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void BM_FillSecondGapsFile(benchmark::State& state) {
         state.PauseTiming();
         platform::WriteWholeFile(path, Text());
         state.ResumeTiming();
-        if (comm::FillSecondGaps(path, &added) != 0) state.SkipWithError("gap filling failed");
+        if (recording::FillSecondGaps(path, &added) != 0) state.SkipWithError("gap filling failed");
     }
     state.counters["added"] = added;
     std::remove(path.c_str());
@@ -59,7 +59,7 @@ BENCHMARK(BM_FillSecondGapsFile)->Unit(benchmark::kMillisecond);
 void BM_FillSecondGapsText(benchmark::State& state) {
     int added = 0;
     for (auto _ : state) {
-        auto out = comm::FillSecondGapsText(Text(), &added);
+        auto out = recording::FillSecondGapsText(Text(), &added);
         benchmark::DoNotOptimize(out);
     }
     state.counters["added"] = added;

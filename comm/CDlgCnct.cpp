@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "comm/collect_ui.h"
 #include "platform/startup.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -84,7 +83,6 @@ void InstallWindowForms() {
         platform::Ui().RunModal(dlg);
     };
     platform::SetForms(std::move(forms));
-    InstallCollectForms();
 }
 
 }  // namespace comm

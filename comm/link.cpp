@@ -394,11 +394,15 @@ bool MoveLinkStatus(LinkStatus from, LinkStatus to) {
     return true;
 }
 
-void ResetLink() {
+void StopLinkWorkers() {
     g_link.pollIdle = 0;
     platform::WakeWaiters();
     ResetPolling();
     for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
+}
+
+void ResetLink() {
+    StopLinkWorkers();
     for (std::int16_t com = 0; com < kPortTableSize; ++com) CloseCommPort(com);
     g_hooks.Set({});
     g_link.connected = 0;

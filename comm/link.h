@@ -99,6 +99,9 @@ bool LinkBusy();
 // Moves the status from `from` to `to` and wakes the waits; false (nothing changes) when the
 // link was not in `from`.
 bool MoveLinkStatus(LinkStatus from, LinkStatus to);
+// Clears pollIdle and joins every worker of the link within kJoinLimit each. The areas whose
+// state those workers write call it first in their resets.
+void StopLinkWorkers();
 // Back to the start: disconnected, ports closed, flags and texts cleared, hooks removed, the
 // GPS position forgotten (the link's workers are joined first). For test fixtures.
 void ResetLink();

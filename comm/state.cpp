@@ -1,11 +1,9 @@
 #include "comm/state.h"
 
-#include "comm/autocollect.h"
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
 #include "comm/terminal.h"
-#include "comm/recording.h"
 
 namespace comm {
 
@@ -14,9 +12,7 @@ void ResetCommState() {
     ResetTerminalState();
     ResetLink();
     ResetRecordApply();
-    ResetRecording();
     ResetDerivedState();
-    ResetAutoCollection();
 }
 
 }  // namespace comm

@@ -52,45 +52,6 @@ void PostProgress(const std::shared_ptr<ReceiveSession>& s) {
     });
 }
 
-// Sends "CONNECT" after a transfer, so the terminal is back at its command prompt.
-void SendConnectAfterTransfer(std::int16_t com) {
-    SendStringCR(com, "CONNECT");
-    SleepSeconds(2);
-    FlushInput(com);
-}
-
-// The end of a collection by its transfer result.
-CollectOutcome FinishCollection(CollectOutcome out) {
-    const std::int16_t com = Link().terminalCom.load();
-    if (out.result == kTransferCancelled) {
-        FlushInput(com);
-        return out;
-    }
-    if (out.result != kTransferOk) {
-        // The line is in an unknown state: stop the transfer, hang up and tell the user.
-        Link().pollIdle = 0;
-        SendStringCR(com, "STOP");
-        StopCommunication();
-        common::err_disp(kTransferFailedMessage);
-        return out;
-    }
-    out.result = StoreReceivedData();
-    if (out.result != 0) common::err_disp(kMergeFailedMessage);
-    SendConnectAfterTransfer(com);
-    return out;
-}
-
-CollectOutcome Collect(const std::string& command, int linesAsked) {
-    CollectOutcome out;
-    if (Link().connectionType.load() == settings::kConnContinuous) return out;
-    const std::int16_t com = Link().terminalCom.load();
-    FlushInput(com);
-    SendStringCR(com, command);
-    out = ReceiveDataCounted(linesAsked);
-    out.linesAsked = linesAsked;
-    return FinishCollection(out);
-}
-
 // Did the terminal take the fan command? A reply "OK", or none at all (a terminal that answers
 // nothing, or a record line that came first), counts as taken; any other answer ("???", "NG")
 // is a refusal that leaves the fan state as it was.
@@ -240,19 +201,6 @@ CollectOutcome ReceiveDataCounted(int expectedLines) {
 }
 
 int ReceiveData(int expectedLines) { return ReceiveDataCounted(expectedLines).result; }
-
-CollectOutcome CollectAllDataCounted() {
-    const TerminalDialect dialect = CurrentDialect();
-    const int days = settings::GetSystemSettings().collectDays;
-    return Collect(CollectAllCommand(dialect, days), dialect == TerminalDialect::Current ? CollectAllHours(days) : 0);
-}
-
-int CollectAllData() { return CollectAllDataCounted().result; }
-
-int CollectDayData() {
-    const TerminalDialect dialect = CurrentDialect();
-    return Collect(CollectDayCommand(dialect), 24).result;
-}
 
 int ReadLastLine() {
     store::RewindLineBuffer();

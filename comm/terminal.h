@@ -5,7 +5,7 @@
 // exchange here runs while its caller holds the terminal line (SuspendPolling ... ResumePolling,
 // comm/link.h); a collection that dials a site itself runs on the line it opened.
 //
-// The monthly merge of what a collection received is StoreReceivedData (comm/monthmerge.h).
+// A collection with its monthly merge (CollectAllData, CollectDayData) is collect/collection.h.
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "comm/monthmerge.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/ui.h"
@@ -52,7 +51,6 @@ std::string DateCommandText(TerminalDialect dialect, std::string_view dialogText
 // Transfer results (LinkState.receiveResult) and the collection's merge failure.
 constexpr int kTransferOk = 0;
 constexpr int kTransferFailed = 2;     // the fourth failed read, or a wrong end line
-constexpr int kMergeFailed = 4;        // StoreReceivedData could not write a month
 constexpr int kTransferCancelled = 27;
 
 // The failed reads a transfer tolerates (the next one ends it with kTransferFailed).
@@ -65,7 +63,6 @@ constexpr int kLastLineNoticeLimit = 8;
 
 // The messages of the collections.
 constexpr const char* kTransferFailedMessage = "通信障害  エラー";
-constexpr const char* kMergeFailedMessage = "データファイル作成  エラー";
 // The error-log text of a transfer that ended with a line other than "END".
 constexpr const char* kBadEndLineLog = "データ回収  終了行エラー";
 // The error-log text of a transfer line skipped for its length.
@@ -100,7 +97,7 @@ struct ReceiveSession : platform::WorkerWindow {
 // User-interface thread. True when the cancel was taken.
 bool RequestReceiveCancel(ReceiveSession& session);
 
-// The collection dialog and the date and time dialogs, built by comm_ui (InstallCollectForms)
+// The collection dialog and the date and time dialogs, built by collect_ui (InstallWindowForms)
 // and reached through these forms; an empty form takes the headless course written beside it.
 struct CollectForms {
     // Runs the collection dialog modally on the user-interface thread until the worker ended it.
@@ -134,14 +131,6 @@ int ReceiveData(int expectedLines = 0);
 CollectOutcome ReceiveDataCounted(int expectedLines);
 // The receive worker: stores the lines of one transfer into the received lines, up to "END".
 void ReceiveThreadProc(const std::shared_ptr<ReceiveSession>& session);
-
-// All stored days: "DATA %d"/"DATA", the transfer, the merge, "CONNECT". 0, 2 (the link is
-// hung up, "通信障害  エラー"), 4 ("データファイル作成  エラー") or 27. Continuous output: 0,
-// nothing sent.
-int CollectAllData();
-CollectOutcome CollectAllDataCounted();
-// The last 24 hours, the same way ("DATA 24"/"DAY-DATA"); returns the same results.
-int CollectDayData();
 
 // After "DATA 1"/"LAST DATA" was sent: reads the one record line, keeps it as the poll line
 // and stores it and "END" into the received lines. 0, or 2 when no record line came.

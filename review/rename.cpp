@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "comm/recording.h"
 #include "common/messages.h"
 #include "platform/files.h"
+#include "recording/recording.h"
 
 namespace review {
 namespace {
@@ -18,7 +18,7 @@ std::string Canonical(const std::string& path) {
 // The recording's data file is open and written (a rename would leave the recording going on
 // under the old names; Windows refuses to rename an open file).
 bool IsRunningRecording(const std::string& path) {
-    const comm::RecordingState s = comm::GetRecordingState();
+    const recording::RecordingState s = recording::GetRecordingState();
     return s.active == 1 && Canonical(path) == Canonical(s.dataPath);
 }
 

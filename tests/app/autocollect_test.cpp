@@ -15,11 +15,13 @@
 #include "app/CMainFrame.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
-#include "comm/CAutDlg.h"
+#include "collect/CAutDlg.h"
+#include "collect/CDlgDAck.h"
 #include "comm/CDlgCnct.h"
-#include "comm/CDlgDAck.h"
 #include <QTimer>
-#include "comm/autocollect.h"
+#include "collect/autocollect.h"
+#include "collect/monthmerge.h"
+#include "comm/commport.h"
 #include "comm/link.h"
 #include "common/CDlgMenu.h"
 #include "common/displaystate.h"
@@ -31,11 +33,9 @@
 #include "settings/siterecord.h"
 #include "settings/syssettings.h"
 #include "store/liverecord.h"
-#include "comm/commport.h"
-#include "comm/monthmerge.h"
 #include <cerrno>
 #include "tests/app/apptest.h"
-#include "tests/comm/autocollecttest.h"
+#include "tests/collect/autocollecttest.h"
 #include "tools/terminal-sim/terminalsim.h"
 
 namespace {
@@ -73,7 +73,7 @@ protected:
             }
             if (auto* connecting = dynamic_cast<comm::CDlgCnct*>(&d); connecting && cancelConnect)
                 QTimer::singleShot(100, connecting, [connecting] { connecting->OnCancel(); });
-            if (auto* receiving = dynamic_cast<comm::CDlgDAck*>(&d); receiving && cancelTransfer)
+            if (auto* receiving = dynamic_cast<collect::CDlgDAck*>(&d); receiving && cancelTransfer)
                 QTimer::singleShot(50, receiving, [receiving] { receiving->OnCancel(); });
             return d.exec();
         };
@@ -112,19 +112,19 @@ protected:
     }
     std::string DataDir(const std::string& code) const { return dir.path() + "/" + code; }
 
-    void WriteSchedule(const std::vector<std::pair<int, comm::ScheduleEntry>>& entries, bool autoOn = false) {
-        comm::CollectionSchedule s;
+    void WriteSchedule(const std::vector<std::pair<int, collect::ScheduleEntry>>& entries, bool autoOn = false) {
+        collect::CollectionSchedule s;
         for (const auto& [i, e] : entries) s.entries[static_cast<std::size_t>(i)] = e;
-        testsupport::WriteFileBytes(dir.File(comm::kScheduleFile), comm::EncodeSchedule(s));
-        comm::CollectionState st;
+        testsupport::WriteFileBytes(dir.File(collect::kScheduleFile), collect::EncodeSchedule(s));
+        collect::CollectionState st;
         st.autoOn = autoOn ? 1 : 0;
-        testsupport::WriteFileBytes(dir.File(comm::kCollectionStateFile), comm::EncodeCollectionState(st));
+        testsupport::WriteFileBytes(dir.File(collect::kCollectionStateFile), collect::EncodeCollectionState(st));
     }
 
     // The status window by its command, row chosen, "手動回収" clicked.
-    comm::CAutDlg* CollectRow(int row) {
+    collect::CAutDlg* CollectRow(int row) {
         EXPECT_TRUE(app::Commands().Run(app::kCmdAutoCollectionStatus));
-        comm::CAutDlg* w = comm::AutoCollectionWindow();
+        collect::CAutDlg* w = collect::AutoCollectionWindow();
         if (!w) return nullptr;
         w->list()->setCurrentItem(w->list()->topLevelItem(row));
         platform::FindControlAs<QPushButton>(w, 3)->click();
@@ -162,10 +162,10 @@ protected:
     int menus = 0;
 };
 
-const comm::ScheduleEntry kDaily{0, 6, 0, -1, -1, -1, 1, -1, ""};
+const collect::ScheduleEntry kDaily{0, 6, 0, -1, -1, -1, 1, -1, ""};
 
-comm::ScheduleEntry EntryOfSite(int site) {
-    comm::ScheduleEntry e = kDaily;
+collect::ScheduleEntry EntryOfSite(int site) {
+    collect::ScheduleEntry e = kDaily;
     e.site = static_cast<std::int16_t>(site);
     return e;
 }
@@ -175,13 +175,13 @@ TEST_F(AutoCollectShellTest, RefusedWhileTheModeIsOnOrAnotherSiteIsConnected) {
     WriteSchedule({{0, EntryOfSite(0)}, {1, EntryOfSite(1)}}, true);
     StartTerminal();
     StartFrame();
-    EXPECT_TRUE(comm::AutoCollectionOn());
+    EXPECT_TRUE(collect::AutoCollectionOn());
     Connect();
 
     CollectRow(0);
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"自動回収が起動されています。"});
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopAutoCollection));
-    EXPECT_FALSE(comm::AutoCollectionOn());
+    EXPECT_FALSE(collect::AutoCollectionOn());
     EXPECT_EQ(frame->loadedToolBar(), 128);
 
     CollectRow(1);
@@ -189,7 +189,7 @@ TEST_F(AutoCollectShellTest, RefusedWhileTheModeIsOnOrAnotherSiteIsConnected) {
     EXPECT_EQ(sound.Beeps(), (std::vector<std::pair<int, int>>{{1000, 1000}, {1000, 1000}}));
     RunEventsFor(std::chrono::milliseconds(300));
     for (const std::string& line : Received()) EXPECT_EQ(line, "TEST");
-    EXPECT_EQ(comm::Schedule().entries[1].lastResult, -1);
+    EXPECT_EQ(collect::Schedule().entries[1].lastResult, -1);
 }
 
 TEST_F(AutoCollectShellTest, ASiteThatCannotBeLoadedGivesFiveAndTheFormerSiteStays) {
@@ -200,13 +200,13 @@ TEST_F(AutoCollectShellTest, ASiteThatCannotBeLoadedGivesFiveAndTheFormerSiteSta
     StartFrame();
     for (int row : {0, 1}) {
         CollectRow(row);
-        EXPECT_EQ(comm::Schedule().entries[static_cast<std::size_t>(row)].lastResult, comm::kResultSettings);
+        EXPECT_EQ(collect::Schedule().entries[static_cast<std::size_t>(row)].lastResult, collect::kResultSettings);
         EXPECT_EQ(settings::Sites().currentSite, 0);
     }
     EXPECT_EQ(sound.Beeps().size(), 2u);
     EXPECT_TRUE(Received().empty());
     EXPECT_NE(ErrorLog().find("設定条件エラー"), std::string::npos);
-    EXPECT_EQ(comm::DecodeSchedule(testsupport::ReadFileBytes(dir.File("kesata.dat"))).entries[1].lastResult, 5);
+    EXPECT_EQ(collect::DecodeSchedule(testsupport::ReadFileBytes(dir.File("kesata.dat"))).entries[1].lastResult, 5);
 }
 
 TEST_F(AutoCollectShellTest, AContinuousOutputSiteIsNotCollected) {
@@ -215,7 +215,7 @@ TEST_F(AutoCollectShellTest, AContinuousOutputSiteIsNotCollected) {
     StartTerminal();
     StartFrame();
     CollectRow(0);
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultSettings);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultSettings);
     EXPECT_EQ(settings::Sites().currentSite, 0);
     EXPECT_TRUE(Received().empty());
     EXPECT_NE(ErrorLog().find("連続出力"), std::string::npos);
@@ -233,8 +233,8 @@ TEST_F(AutoCollectShellTest, ARefusedConnectIsTriedThreeTimesAndGivesOne) {
     EXPECT_EQ(Count("CONNECT"), 6);
     EXPECT_EQ(Count("+"), 3);
     EXPECT_EQ(Count("DATA 120"), 0);
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultConnect);
-    EXPECT_EQ(comm::AutoState().lastResult, comm::kResultConnect);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultConnect);
+    EXPECT_EQ(collect::AutoState().lastResult, collect::kResultConnect);
     EXPECT_EQ(settings::Sites().currentSite, 0);
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
     EXPECT_NE(ErrorLog().find("接続エラー(26/12/19 10:3"), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(AutoCollectShellTest, ACancelledConnectIsRecordedAsOneAndHungUp) {
     EXPECT_EQ(Count("ATE0"), 1);
     EXPECT_NE(term->ReceivedBytes().find("ATH0"), std::string::npos);
     EXPECT_FALSE(term->CarrierUp());
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultConnect);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultConnect);
     EXPECT_EQ(settings::Sites().currentSite, 0);
     EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
 }
@@ -270,7 +270,7 @@ TEST_F(AutoCollectShellTest, AFormerSiteWithoutItsFileGetsItsRecordBack) {
     StartFrame();
     const settings::SiteRecord before = settings::CurrentSite()->record;
     CollectRow(0);
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultConnect);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultConnect);
     EXPECT_EQ(settings::Sites().currentSite, 0);
     EXPECT_EQ(settings::CurrentSite()->record.header.telephone, before.header.telephone);
     EXPECT_EQ(settings::CurrentSite()->record.header.name, before.header.name);
@@ -280,14 +280,14 @@ TEST_F(AutoCollectShellTest, AFormerSiteWithoutItsFileGetsItsRecordBack) {
 TEST_F(AutoCollectShellTest, NothingIsCollectedAtTheDueTime) {
     WriteSites({{0, "SITE_A", "札幌", 3, ""}});
     wall.Set({2026, 12, 19, 10, 30, 0});
-    comm::ScheduleEntry due = kDaily;
+    collect::ScheduleEntry due = kDaily;
     due.timeAHour = 10;
     due.timeAMinute = 31;
     WriteSchedule({{0, due}}, true);
     StartTerminal();
     StartFrame();
     Connect();
-    ASSERT_EQ(comm::AutoState().nextTime, 10 * 256 + 31);
+    ASSERT_EQ(collect::AutoState().nextTime, 10 * 256 + 31);
     // The frame's ticks run past 10:31 (a minute of program time is 1.2 s here).
     RunEventsFor(std::chrono::milliseconds(2500));
     common::DateTimeRecord now;
@@ -295,8 +295,8 @@ TEST_F(AutoCollectShellTest, NothingIsCollectedAtTheDueTime) {
     EXPECT_GE(now.hour * 60 + now.minute, 10 * 60 + 31);
     EXPECT_GT(Count("TEST"), 0);
     for (const std::string& line : Received()) EXPECT_EQ(line.rfind("DATA", 0), std::string::npos) << line;
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, -1);
-    EXPECT_EQ(comm::AutoState().lastResult, -1);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, -1);
+    EXPECT_EQ(collect::AutoState().lastResult, -1);
 }
 
 TEST_F(AutoCollectShellTest, StartAndStopCommandsSaveTheModeAndSwitchTheToolbar) {
@@ -304,16 +304,16 @@ TEST_F(AutoCollectShellTest, StartAndStopCommandsSaveTheModeAndSwitchTheToolbar)
     WriteSchedule({{0, kDaily}});
     StartFrame();
     ASSERT_TRUE(app::Commands().Run(app::kCmdStartAutoCollection));
-    EXPECT_TRUE(comm::AutoCollectionOn());
+    EXPECT_TRUE(collect::AutoCollectionOn());
     EXPECT_EQ(frame->loadedToolBar(), 129);
-    EXPECT_EQ(comm::DecodeCollectionState(testsupport::ReadFileBytes(dir.File("kesats.dat"))).nextTime, 6 * 256);
+    EXPECT_EQ(collect::DecodeCollectionState(testsupport::ReadFileBytes(dir.File("kesats.dat"))).nextTime, 6 * 256);
     // A refresh that another command asks for keeps the toolbar of the mode.
     common::RaiseRequest(common::Display().toolbarRequest);
     frame->UpdateToolbarForMode();
     EXPECT_EQ(frame->loadedToolBar(), 129);
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopAutoCollection));
     EXPECT_EQ(frame->loadedToolBar(), 128);
-    EXPECT_EQ(comm::DecodeCollectionState(testsupport::ReadFileBytes(dir.File("kesats.dat"))).autoOn, 0);
+    EXPECT_EQ(collect::DecodeCollectionState(testsupport::ReadFileBytes(dir.File("kesats.dat"))).autoOn, 0);
 }
 
 // The terminal's clock a little after a month's start, so that 120 hours reach into the month
@@ -346,13 +346,13 @@ TEST_F(AutoCollectShellTest, TheConnectedSiteIsCollectedOverTheStandingLink) {
     int lines = 0;
     for (const auto& [name, text] : files) lines += Lines(text);
     EXPECT_EQ(lines, 120 + 2);  // each file ends in "END"
-    const comm::ScheduleEntry& e = comm::Schedule().entries[0];
+    const collect::ScheduleEntry& e = collect::Schedule().entries[0];
     EXPECT_EQ(e.lastResult, 0);
     EXPECT_EQ(e.lastTime.substr(0, 12), "26/12/19 10:");
-    const auto stored = comm::DecodeSchedule(testsupport::ReadFileBytes(dir.File("kesata.dat")));
+    const auto stored = collect::DecodeSchedule(testsupport::ReadFileBytes(dir.File("kesata.dat")));
     EXPECT_EQ(stored.entries[0].lastResult, 0);
     EXPECT_EQ(stored.entries[0].lastTime, e.lastTime);
-    EXPECT_EQ(comm::AutoCollectionWindow()->list()->topLevelItem(0)->text(2).toStdString(),
+    EXPECT_EQ(collect::AutoCollectionWindow()->list()->topLevelItem(0)->text(2).toStdString(),
               "正常終了(" + e.lastTime + ")      ");
     // The poll goes on afterwards.
     EXPECT_FALSE(comm::Link().lineHeld.load());
@@ -375,7 +375,7 @@ TEST_F(AutoCollectShellTest, AnotherSiteIsDialledCollectedAndHungUp) {
     EXPECT_EQ(term->DialMethod(), 'T');
     EXPECT_GE(IndexOf("DATA 24"), 0);
     EXPECT_FALSE(term->CarrierUp());
-    EXPECT_EQ(comm::Schedule().entries[3].lastResult, 0);
+    EXPECT_EQ(collect::Schedule().entries[3].lastResult, 0);
     EXPECT_EQ(MonthFiles("SITE_A").size(), 0u);
     const auto files = MonthFiles("SITE_B");
     int lines = 0;
@@ -396,7 +396,7 @@ TEST_F(AutoCollectShellTest, ADroppedTransferGivesTwoAndLeavesTheMonthsAlone) {
     Connect();
     term->SetFault(sim::Fault::DropTransfer, 30);
     CollectRow(0);
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultTransfer);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultTransfer);
     const auto files = MonthFiles("SITE_A");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.at("2612.DAT"), "existing\r\n");
@@ -419,7 +419,7 @@ TEST_F(AutoCollectShellTest, ACancelledTransferGivesTwentySevenAndTheLinkGoesOn)
     Connect();
     cancelTransfer = true;
     CollectRow(0);
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultCancelled);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultCancelled);
     EXPECT_TRUE(MonthFiles("SITE_A").empty());
     const int stop = IndexOf("STOP", IndexOf("DATA 120"));
     EXPECT_GT(stop, 0);
@@ -436,28 +436,28 @@ TEST_F(AutoCollectShellTest, TheLastLineOfTheCurrentSiteBecomesTheLiveValues) {
     StartFrame();
     store::SetLiveValuesMissing();
     common::Display().displayMode.store(common::kModeMonitor);
-    comm::AutoState().nextEntry = 2;
-    comm::AutoState().nextKind = comm::kKindLastData;
-    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    collect::AutoState().nextEntry = 2;
+    collect::AutoState().nextKind = collect::kKindLastData;
+    EXPECT_EQ(collect::AutoCollectSite(), 0);
     EXPECT_GE(IndexOf("DATA 1"), 0);
     EXPECT_NE(store::GetLiveValues()[2], -32767.0);
     EXPECT_EQ(common::Display().displayMode.load(), common::kModeMonitorValues);
-    EXPECT_EQ(comm::Schedule().entries[2].lastResult, 0);
+    EXPECT_EQ(collect::Schedule().entries[2].lastResult, 0);
 
     // No line read is no live value, even with the last one still kept.
     store::SetLiveValuesMissing();
     term->SetFault(sim::Fault::DropTransfer, 0);
-    comm::AutoState().nextEntry = 2;
-    comm::AutoState().nextKind = comm::kKindLastData;
-    EXPECT_EQ(comm::AutoCollectSite(), comm::kResultTransfer);
+    collect::AutoState().nextEntry = 2;
+    collect::AutoState().nextKind = collect::kKindLastData;
+    EXPECT_EQ(collect::AutoCollectSite(), collect::kResultTransfer);
     EXPECT_EQ(store::GetLiveValues()[2], -32767.0);
     term->SetFault(sim::Fault::None);
 
     // Day data of the same site leaves the live values as they were.
     store::SetLiveValuesMissing();
-    comm::AutoState().nextEntry = 2;
-    comm::AutoState().nextKind = comm::kKindDayData;
-    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    collect::AutoState().nextEntry = 2;
+    collect::AutoState().nextKind = collect::kKindDayData;
+    EXPECT_EQ(collect::AutoCollectSite(), 0);
     EXPECT_EQ(store::GetLiveValues()[2], -32767.0);
 }
 
@@ -471,7 +471,7 @@ TEST_F(AutoCollectShellTest, TheOldDialectAndItsTerminalWithoutDayData) {
     CollectRow(0);
     EXPECT_EQ(menus, 1);
     EXPECT_GE(IndexOf("DAY-DATA"), 0);
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, 0);
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, 0);
     // One with channels 13 to 28 has no day data: a confirmation, then all data.
     term->ClearLog();
     CollectRow(1);
@@ -481,14 +481,14 @@ TEST_F(AutoCollectShellTest, TheOldDialectAndItsTerminalWithoutDayData) {
     EXPECT_EQ(IndexOf("DAY-DATA"), -1);
     // A due day-data collection of it asks for all data too, and its last line is "LAST DATA".
     term->ClearLog();
-    comm::AutoState().nextEntry = 1;
-    comm::AutoState().nextKind = comm::kKindDayData;
-    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    collect::AutoState().nextEntry = 1;
+    collect::AutoState().nextKind = collect::kKindDayData;
+    EXPECT_EQ(collect::AutoCollectSite(), 0);
     EXPECT_GE(IndexOf("DATA"), 0);
     term->ClearLog();
-    comm::AutoState().nextEntry = 1;
-    comm::AutoState().nextKind = comm::kKindLastData;
-    EXPECT_EQ(comm::AutoCollectSite(), 0);
+    collect::AutoState().nextEntry = 1;
+    collect::AutoState().nextKind = collect::kKindLastData;
+    EXPECT_EQ(collect::AutoCollectSite(), 0);
     EXPECT_GE(IndexOf("LAST DATA"), 0);
     EXPECT_EQ(settings::Sites().currentSite, 0);
 }
@@ -499,12 +499,12 @@ TEST_F(AutoCollectShellTest, AFailedMergeGivesFour) {
     StartTerminal(AcrossMonthEnd());
     StartFrame();
     Connect();
-    comm::SetMonthFileStepHook([](platform::FileStep step, const std::string&) {
+    collect::SetMonthFileStepHook([](platform::FileStep step, const std::string&) {
         return step == platform::FileStep::Rename ? EIO : 0;
     });
     CollectRow(0);
-    comm::SetMonthFileStepHook({});
-    EXPECT_EQ(comm::Schedule().entries[0].lastResult, comm::kResultFile);
+    collect::SetMonthFileStepHook({});
+    EXPECT_EQ(collect::Schedule().entries[0].lastResult, collect::kResultFile);
     EXPECT_TRUE(MonthFiles("SITE_A").empty());
     EXPECT_NE(ErrorLog().find("ファイルエラー("), std::string::npos);
     // The transfer itself was whole: no "STOP", the link back to the poll.

@@ -17,11 +17,11 @@
 #include "comm/derived.h"
 #include "comm/link.h"
 #include "comm/recordapply.h"
-#include "comm/recording.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
 #include "platform/files.h"
 #include "platform/ui_qt.h"
+#include "recording/recording.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "tests/app/apptest.h"
@@ -49,10 +49,10 @@ protected:
         app::ShellHooks& h = app::EditHooks();
         h.stopCameraPreview = [this] { steps.push_back("preview off"); };
         h.startCameraRecording = [this] {
-            steps.push_back(comm::IsRecording() ? "video on, recording" : "video on, not recording");
+            steps.push_back(recording::IsRecording() ? "video on, recording" : "video on, not recording");
         };
         h.stopCameraRecording = [this] {
-            steps.push_back(comm::IsRecording() ? "video off, recording" : "video off, not recording");
+            steps.push_back(recording::IsRecording() ? "video off, recording" : "video off, not recording");
         };
     }
 
@@ -94,10 +94,10 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
     Type(1118, {QStringLiteral("12.5")});
     common::SetDisplay(common::kModeMonitor);
     ASSERT_TRUE(app::Commands().Run(app::kCmdStartRecording));
-    ASSERT_TRUE(comm::IsRecording());
+    ASSERT_TRUE(recording::IsRecording());
     EXPECT_EQ(steps, (std::vector<std::string>{"preview off", "video on, recording"}));
     EXPECT_EQ(common::Display().displayMode.load(), common::kModeCamera);
-    const comm::RecordingState st = comm::GetRecordingState();
+    const recording::RecordingState st = recording::GetRecordingState();
     EXPECT_EQ(st.dataPath, dir.File("data/261219100000.DAT"));
 
     ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:05")), comm::kApplied);
@@ -105,7 +105,7 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
     Type(1118, {QStringLiteral("20")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopRecording));
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_FALSE(recording::IsRecording());
     EXPECT_EQ(steps.back(), "video off, recording");
     EXPECT_EQ(steps.size(), 3u);  // the video is stopped once
 
@@ -129,11 +129,11 @@ TEST_F(RecordingCommandsTest, AdjustVisibilityChecksItsRange) {
     EXPECT_EQ(shown, std::vector<std::string>{"-25"});
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"-1000 から 1000 までの数値を入力してください。"});
     EXPECT_EQ(comm::GetKpState().visibilityOffset, -1000.0);
-    EXPECT_EQ(comm::ReadVisibilityOffset(), -1000.0);
+    EXPECT_EQ(recording::ReadVisibilityOffset(), -1000.0);
 
     Type(1130, {QStringLiteral("1000")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdAdjustVisibility));
-    EXPECT_EQ(comm::ReadVisibilityOffset(), 1000.0);
+    EXPECT_EQ(recording::ReadVisibilityOffset(), 1000.0);
 }
 
 }  // namespace

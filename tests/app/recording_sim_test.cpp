@@ -16,10 +16,10 @@
 #include "camera/camerastate.h"
 #include "camera/pipelines.h"
 #include "comm/link.h"
-#include "comm/recording.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/ui_qt.h"
+#include "recording/recording.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "tests/app/apptest.h"
@@ -74,14 +74,14 @@ TEST_F(RecordingSimTest, ConnectRecordMarkStop) {
     Connect();
     kpText = QStringLiteral("12.5");
     ASSERT_TRUE(app::Commands().Run(app::kCmdStartRecording));
-    ASSERT_TRUE(comm::IsRecording());
-    const comm::RecordingState st = comm::GetRecordingState();
+    ASSERT_TRUE(recording::IsRecording());
+    const recording::RecordingState st = recording::GetRecordingState();
     RunEventsFor(std::chrono::milliseconds(3500));
     kpText = QStringLiteral("20");
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     RunEventsFor(std::chrono::milliseconds(2000));
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopRecording));
-    EXPECT_FALSE(comm::IsRecording());
+    EXPECT_FALSE(recording::IsRecording());
     ASSERT_TRUE(app::Commands().Run(app::kCmdDisconnect));
 
     std::vector<std::string> data, marks;

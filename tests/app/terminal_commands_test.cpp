@@ -11,7 +11,7 @@
 #include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
-#include "comm/CDateSet.h"
+#include "collect/CDateSet.h"
 #include "comm/link.h"
 #include "common/datetime.h"
 #include "settings/sitefile.h"
@@ -40,7 +40,7 @@ protected:
     // The date and time dialogs are taken with the text they propose; the rest run.
     void BeforeFrame() override {
         ui->modalHandler = [](QDialog& d) {
-            if (qobject_cast<comm::TerminalTextDlg*>(&d)) {
+            if (qobject_cast<collect::TerminalTextDlg*>(&d)) {
                 d.accept();
                 return d.result();
             }

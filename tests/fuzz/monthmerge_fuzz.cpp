@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/monthmerge.h"
+#include "collect/monthmerge.h"
 #include "common/datetime.h"
 #include "platform/files.h"
 #include "tests/fuzz/fuzzsite.h"
@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // As the merge's caller hands them over: midnight as 24:00, only lines with a valid time.
         for (std::string line : platform::SplitTextLines(all.substr(nul + 1))) {
             common::NormalizeMidnightTime(line);
-            if (comm::HasValidRecordTime(line)) received.push_back(line);
+            if (collect::HasValidRecordTime(line)) received.push_back(line);
         }
     }
-    const comm::MonthMergeResult r = comm::MergeMonthText(existing, received, site);
+    const collect::MonthMergeResult r = collect::MergeMonthText(existing, received, site);
     if (r.status != 0) {
         Check(r.text.empty());
         return 0;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!lines.empty() && lines.back() == "END");
     Check(r.text.size() >= 5 && r.text.compare(r.text.size() - 5, 5, "END\r\n") == 0);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        Check(comm::HasValidRecordTime(lines[i]));
+        Check(collect::HasValidRecordTime(lines[i]));
         Check(lines[i].size() == 77 || lines[i].size() == 189);
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "comm/state.h"
 #include "common/state.h"
 #include "platform/state.h"
+#include "recording/state.h"
 #include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
@@ -9,6 +10,7 @@
 
 void testsupport::ResetAreas() {
     review::ResetReviewState();
+    recording::ResetRecordingState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

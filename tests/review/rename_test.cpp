@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "comm/recording.h"
 #include "common/datetime.h"
+#include "recording/recording.h"
 #include "review/rename.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
@@ -64,12 +64,12 @@ TEST_F(RenameTest, TheRunningRecordingIsRefused) {
     rec.settings.dataDir = "data";
     settings::PublishSite(rec, settings::BuildElementRoles(rec));
     common::SetCurrentTime({2026, 12, 19, 10, 0, 0});
-    ASSERT_EQ(comm::StartSecondRecording(), comm::StartResult::Started);
+    ASSERT_EQ(recording::StartSecondRecording(), recording::StartResult::Started);
     const Names before = Files();
     EXPECT_EQ(review::RenameDataFileSet(Path("261219100000.DAT"), "b"), 1);
     EXPECT_EQ(ui_.TakeMessages(), Names{"ファイル名の変更ができません。:b.DAT"});
     EXPECT_EQ(Files(), before);
-    comm::StopSecondRecording();
+    recording::StopSecondRecording();
     EXPECT_EQ(review::RenameDataFileSet(Path("261219100000.DAT"), "b"), 3);  // no video without a camera
     EXPECT_EQ(ui_.TakeMessages(), Names{"ファイル名の変更ができません。:b.wmv"});
 }

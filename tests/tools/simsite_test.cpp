@@ -11,10 +11,10 @@
 
 #include "comm/derived.h"
 #include "comm/recordapply.h"
-#include "comm/recording.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/readouttexts.h"
+#include "recording/recording.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
 #include "store/liverecord.h"
@@ -66,7 +66,7 @@ TEST_F(SimSiteTest, AnAppliedSimulatorLineFillsEveryReadout) {
     EXPECT_EQ(site->record.settings.siteCode, "SIM");
     EXPECT_EQ(site->record.header.connectionType, 3);
     // F5 records: one line a second.
-    EXPECT_EQ(comm::SaveIntervalSeconds(site->record.settings.saveInterval), 1);
+    EXPECT_EQ(recording::SaveIntervalSeconds(site->record.settings.saveInterval), 1);
     struct stat st{};
     EXPECT_EQ(::stat(settings::DataDirectoryPath(site->record).c_str(), &st), 0) << "no data folder";
     EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -1,0 +1,9 @@
+#include "collect/state.h"
+
+#include "collect/autocollect.h"
+
+namespace collect {
+
+void ResetCollectState() { ResetAutoCollection(); }
+
+}  // namespace collect
