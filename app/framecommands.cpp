@@ -8,13 +8,13 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "comm/commport.h"
-#include "comm/derived.h"
 #include "comm/gps.h"
 #include "comm/link.h"
 #include "common/CTextEditDlg.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "live/derived.h"
 #include "platform/files.h"
 #include "platform/hooks.h"
 #include "review/dataload.h"
@@ -44,7 +44,7 @@ bool NothingLoaded() { return store::MonthLineCount() <= 0 && store::RecordCount
 void OnConnect(CMainFrame* frame) {
     const ShellHooks& h = Hooks();
     platform::CallHook(h.initSecondRecording);
-    comm::UpdateKpState([](comm::KpState& kp) { kp.lastDistance = 0.0; });
+    live::UpdateKpState([](live::KpState& kp) { kp.lastDistance = 0.0; });
     comm::OnConnectCommand();
     platform::CallHook(h.startCameraPreview);
     common::SetDisplay(common::kModeCamera);
@@ -119,22 +119,22 @@ void OnGpsSimulator() {
 
 void OnCorrectHeading() {
     if (review::OpenDataFile() != 0) return;
-    comm::HeadingTable table;
-    if (comm::BuildHeadingCorrectionTable(table) != 0) {
+    live::HeadingTable table;
+    if (live::BuildHeadingCorrectionTable(table) != 0) {
         // Without the table every pair would only be turned by 171 degrees.
         common::err_disp("方位センサー補正テーブル　読み取り　エラー");
         return;
     }
     const auto site = settings::CurrentSite();
-    const auto tables = comm::CurrentConversionTables();
+    const auto tables = live::CurrentConversionTables();
     const int n = store::RecordCount();
     for (int i = 0; i < n; ++i) {
         store::ChannelValues v;
         store::GetRecordValues(i, v);
-        comm::CorrectHeadingPair(v, site->roles, table, *tables);
+        live::CorrectHeadingPair(v, site->roles, table, *tables);
         store::SetRecordValues(i, v);
     }
-    comm::RewriteDataFile(store::CurrentDataFilePath(), table);
+    live::RewriteDataFile(store::CurrentDataFilePath(), table);
 }
 
 void OnFileOpen(CMainFrame* frame) {

@@ -6,14 +6,14 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
-#include "comm/derived.h"
 #include "comm/gps.h"
 #include "comm/link.h"
-#include "comm/poll.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
 #include "common/messages.h"
+#include "live/derived.h"
+#include "live/poll.h"
 #include "monitor/monitorpages.h"
 #include "monitor/monitorstate.h"
 #include "platform/hooks.h"
@@ -63,7 +63,7 @@ void WireMonitor() {
     SetViewCreationStep("ClearTrendBuffer", [] { store::ClearTrendBuffer(); });
     // Every site load brings the alarm limits of "alm.dat" that the panels' frames show.
     settings::SettingsHooks sh = settings::Hooks();
-    sh.loadAlarmLimits = [] { comm::LoadAlarmLimits(); };
+    sh.loadAlarmLimits = [] { live::LoadAlarmLimits(); };
     settings::SetSettingsHooks(sh);
 
     ShellHooks& h = EditHooks();
@@ -91,7 +91,7 @@ void WireAreas() {
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
     SetViewCreationStep("LoadSiteFile", [] { settings::LoadSiteFile(); });
-    SetViewCreationStep("LoadConversionTables", [] { comm::LoadConversionTables(); });
+    SetViewCreationStep("LoadConversionTables", [] { live::LoadConversionTables(); });
 
     ShellHooks& h = EditHooks();
     h.readVersionFile = [] { settings::ReadVersionFile(); };
@@ -101,18 +101,18 @@ void WireAreas() {
     h.monthMode = [] { return static_cast<int>(settings::GetSystemSettings().monthMode); };
     h.dataDirectory = [] { return settings::DataDirectoryPath(settings::CurrentSite()->record); };
     h.sendGpsTestSentence = [] { comm::SendGpsTestSentence(common::CurrentTime()); };
-    h.startPollThread = [] { comm::StartPollThread(); };
+    h.startPollThread = [] { live::StartPollThread(); };
 
     settings::SettingsHooks sh = settings::Hooks();
     sh.requestInfoBarRefresh = [] { common::RaiseRequest(common::Display().infoBarRequest); };
     sh.requestFullRedraw = [] { common::RaiseRequest(common::Display().redrawRequest); };
-    sh.loadAlarmLimits = [] { comm::LoadAlarmLimits(); };
+    sh.loadAlarmLimits = [] { live::LoadAlarmLimits(); };
     settings::SetSettingsHooks(sh);
 
     comm::LinkHooks lh;
     lh.config = LinkConfigFromSettings;
     lh.clearTrend = [] { store::ClearTrendBuffer(); };
-    lh.continuousOutput = [] { comm::ContinuousThreadProc(); };
+    lh.continuousOutput = [] { live::ContinuousThreadProc(); };
     comm::SetLinkHooks(lh);
 
     h.linkBusy = [] { return comm::LinkBusy(); };

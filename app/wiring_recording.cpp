@@ -9,10 +9,10 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/wiring.h"
-#include "comm/derived.h"
-#include "comm/recordapply.h"
 #include "common/displaystate.h"
 #include "common/messages.h"
+#include "live/derived.h"
+#include "live/recordapply.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
 #include "platform/ui_qt.h"
@@ -34,12 +34,12 @@ void ShowCameraDisplay() {
 // F7: the KP dialog with its whole-kilometre proposal; OK sets the KP and marks it.
 void OnSetKp() {
     recording::CDlgKp dlg(platform::DialogParent());
-    dlg.kp = recording::ProposeKp(comm::GetKpState().kp, settings::CurrentSite()->record.settings.kpDirection);
+    dlg.kp = recording::ProposeKp(live::GetKpState().kp, settings::CurrentSite()->record.settings.kpDirection);
     dlg.OnInitDialog();
     if (platform::Ui().RunModal(dlg) != platform::kDialogAccepted) return;
     const double kp = dlg.kp;
     // Only the KP: the worker advances it and sets the distance meanwhile.
-    comm::UpdateKpState([kp](comm::KpState& k) { k.kp = kp; });
+    live::UpdateKpState([kp](live::KpState& k) { k.kp = kp; });
     recording::WriteKpLine(kp);
 }
 
@@ -67,18 +67,18 @@ void OnStopRecording() {
 // F8: the offset is in force at once and kept in "visoff.dat".
 void OnAdjustVisibility() {
     recording::CDlgVisOff dlg(platform::DialogParent());
-    dlg.offset = comm::GetKpState().visibilityOffset;
+    dlg.offset = live::GetKpState().visibilityOffset;
     dlg.OnInitDialog();
     if (platform::Ui().RunModal(dlg) != platform::kDialogAccepted) return;
     const double offset = dlg.offset;
-    comm::UpdateKpState([offset](comm::KpState& k) { k.visibilityOffset = offset; });
+    live::UpdateKpState([offset](live::KpState& k) { k.visibilityOffset = offset; });
     if (recording::WriteVisibilityOffset(offset) != 0) common::err_disp("visoff.dat  書込みエラー");
 }
 
 }  // namespace
 
 void WireRecording() {
-    comm::SetRecordHooks({[](const std::string& line) { recording::WriteSecondLine(line); }});
+    live::SetRecordHooks({[](const std::string& line) { recording::WriteSecondLine(line); }});
 
     ShellHooks& h = EditHooks();
     h.recording = [] { return recording::IsRecording(); };

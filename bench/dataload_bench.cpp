@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "comm/derived.h"
 #include "common/datetime.h"
+#include "live/derived.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "review/dataload.h"

@@ -9,9 +9,9 @@
 
 #include "app/CZelView.h"
 #include "app/wiring.h"
-#include "comm/derived.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
+#include "live/derived.h"
 #include "monitor/monitorstate.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
@@ -25,9 +25,9 @@ public:
         common::SetProgramDir(dir_.path().toStdString());
         const settings::SiteRecord rec = settings::DefaultSiteRecord();
         settings::PublishSite(rec, settings::BuildElementRoles(rec));
-        comm::ConversionTables t;
+        live::ConversionTables t;
         for (int d = 0; d <= 90; ++d) t.sine[static_cast<std::size_t>(d)] = std::sin(d * 3.14159265358979 / 180);
-        comm::PublishConversionTables(t);
+        live::PublishConversionTables(t);
         app::WireMonitor();
         monitor::ResetMonitor();
         monitor::LoadMonitorSettings();

@@ -7,11 +7,11 @@
 
 #include "camera/camerastate.h"
 #include "camera/pipelines.h"
-#include "comm/recordapply.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/readouttexts.h"
+#include "live/recordapply.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "settings/sitefile.h"
@@ -258,7 +258,7 @@ void ApplyPlaybackPosition(double position, double duration) {
         store::GetRecordValues(record, values);
         store::SetLiveValues(values);
         common::UpdateReadoutTexts([&](common::ReadoutTexts& r) { common::SetReadoutField(r.timeText, text); });
-        comm::FillCameraReadouts(values, *settings::CurrentSite());
+        live::FillCameraReadouts(values, *settings::CurrentSite());
     }
     common::RaiseRequest(common::Display().readoutRequest);
 }

@@ -7,12 +7,12 @@
 #include "collect/monthmerge.h"
 #include "comm/commport.h"
 #include "comm/link.h"
-#include "comm/recordapply.h"
 #include "comm/terminal.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "live/recordapply.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
 #include "settings/hooks.h"
@@ -57,7 +57,7 @@ void MakeLineLive(const std::string& received) {
     const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
     const store::ParsedRecord parsed = store::ParseRecord(line, store::DetectChannelCount(line), true, site->record);
     if (!parsed.ok) return;
-    store::SetLiveValues(comm::ApplyConversions(parsed.values, site->record));
+    store::SetLiveValues(live::ApplyConversions(parsed.values, site->record));
     settings::ZeroSmallSnowDepth();
     if (common::StepToMonitorValues()) common::RaiseRequest(common::Display().redrawRequest);
 }

@@ -6,7 +6,6 @@
 #include "comm/commport.h"
 #include "comm/connectwait.h"
 #include "comm/gps.h"
-#include "comm/poll.h"
 #include "comm/worker.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
@@ -20,9 +19,10 @@ LinkState g_link;
 
 platform::Guarded<LinkHooks> g_hooks;
 
-// The workers of the link: the dial worker of a connect, the continuous-output worker of the
+// The workers of the link: the poll cycle, the dial worker of a connect, the continuous-output worker of the
 // standing link, and the hang-up's line work when it is started on the user-interface thread.
 // Each keeps its done flag beyond an overrun join, so none is started twice.
+WorkerThread g_poll;
 WorkerThread g_dial;
 WorkerThread g_continuous;
 WorkerThread g_hangUp;
@@ -320,7 +320,7 @@ void StopCommunication() {
     g_link.pollIdle = 0;
     platform::WakeWaiters();
     // The workers read the ports; they are gone before the ports close, or they are left to them.
-    JoinPollWorker(kJoinLimit);
+    g_poll.Join(kJoinLimit);
     g_continuous.Join(kJoinLimit);
     ClearTrend();
     HangUp();
@@ -394,11 +394,12 @@ bool MoveLinkStatus(LinkStatus from, LinkStatus to) {
     return true;
 }
 
+WorkerThread& PollWorker() { return g_poll; }
+
 void StopLinkWorkers() {
     g_link.pollIdle = 0;
     platform::WakeWaiters();
-    ResetPolling();
-    for (WorkerThread* w : {&g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
+    for (WorkerThread* w : {&g_poll, &g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
 }
 
 void ResetLink() {

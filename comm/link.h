@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "comm/worker.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/ui.h"
@@ -99,7 +100,11 @@ bool LinkBusy();
 // Moves the status from `from` to `to` and wakes the waits; false (nothing changes) when the
 // link was not in `from`.
 bool MoveLinkStatus(LinkStatus from, LinkStatus to);
-// Clears pollIdle and joins every worker of the link within kJoinLimit each. The areas whose
+// The poll cycle's worker. The poll starts its cycles on it; the link owns it, so a disconnect
+// and a reset join it before the ports close.
+WorkerThread& PollWorker();
+// Clears pollIdle and joins every worker of the link (poll cycle, dial, continuous output,
+// hang-up) within kJoinLimit each. The areas whose
 // state those workers write call it first in their resets.
 void StopLinkWorkers();
 // Back to the start: disconnected, ports closed, flags and texts cleared, hooks removed, the

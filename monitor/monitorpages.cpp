@@ -8,10 +8,10 @@
 #include <numbers>
 #include <string_view>
 
-#include "comm/derived.h"
 #include "common/drawinglayer.h"
 #include "common/formatting.h"
 #include "common/graphscale.h"
+#include "live/derived.h"
 #include "monitor/monitorstate.h"
 #include "platform/cp932.h"
 #include "settings/sitefile.h"
@@ -75,7 +75,7 @@ bool Present(double v) { return std::isfinite(v) && v != store::kMissing; }
 struct Inputs {
     std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
     store::ChannelValues live = store::GetLiveValues();
-    std::shared_ptr<const comm::ConversionTables> tables = comm::CurrentConversionTables();
+    std::shared_ptr<const live::ConversionTables> tables = live::CurrentConversionTables();
     int dirLabelStart = settings::GetSystemSettings().dirLabelStart;
 
     const settings::SiteRecord& record() const { return site->record; }
@@ -189,10 +189,10 @@ void RoseUpdate(const Inputs& in, int cx, int cy) {
     }
     common::GfxFillCircle(cx, cy, 60, kPanel, kPanel);
     common::GfxFillCircle(cx, cy, 50, kRoseRing, kRoseRing);
-    const comm::ConversionTables& t = *in.tables;
+    const live::ConversionTables& t = *in.tables;
     auto pointAt = [&](int degrees, int radius, int& px, int& py) {
-        px = cx + TruncToward0(comm::LookupSinDeg(t, degrees) * radius);
-        py = cy + TruncToward0(-comm::LookupCosDeg(t, degrees) * radius);
+        px = cx + TruncToward0(live::LookupSinDeg(t, degrees) * radius);
+        py = cy + TruncToward0(-live::LookupCosDeg(t, degrees) * radius);
     };
     if (wind) {
         const int a = TruncToward0(w);

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#include "comm/derived.h"
 #include "comm/link.h"
 #include "common/errorlog.h"
 #include "common/messages.h"
+#include "live/derived.h"
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
@@ -125,7 +125,7 @@ bool WriteKpLineLocked(Recorder& r, double kp, Aftermath& after) {
 }
 
 void StopLocked(Recorder& r, StopVideo video, Aftermath& after) {
-    WriteKpLineLocked(r, comm::GetKpState().kp, after);
+    WriteKpLineLocked(r, live::GetKpState().kp, after);
     if (r.state.active != 1) return;
     r.state.active = 0;
     r.state.awaitingVideo = false;
@@ -251,7 +251,7 @@ void InitSecondRecording() {
     }
     comm::Link().fanOn = 0;
     const double offset = ReadVisibilityOffset();
-    comm::UpdateKpState([offset](comm::KpState& k) { k.visibilityOffset = offset; });
+    live::UpdateKpState([offset](live::KpState& k) { k.visibilityOffset = offset; });
 }
 
 StartResult StartSecondRecording() {
@@ -266,7 +266,7 @@ StartResult StartSecondRecording() {
         return StartResult::Failed;
     }
     const std::string folder = settings::DataDirectoryPath(site->record);
-    const double offset = comm::GetKpState().visibilityOffset;
+    const double offset = live::GetKpState().visibilityOffset;
     const bool lpMark = settings::GetSystemSettings().kpLpMark != 0;
 
     Aftermath after;
@@ -326,7 +326,7 @@ void WriteSecondLine(const std::string& line) {
             if (platform::CallHookOr(0, hooks.playMarker) == kEdModeRecordFreeze) after.setRecordPlay = true;
             if (target == LineTarget::RecordingFile) {
                 bool go = true;
-                if (s.linesLeft == kLineLimit) go = WriteKpLineLocked(r, comm::GetKpState().kp, after);
+                if (s.linesLeft == kLineLimit) go = WriteKpLineLocked(r, live::GetKpState().kp, after);
                 if (go) {
                     if (--s.linesLeft <= 0) {
                         after.messages.emplace_back(kMsgLineLimit);

@@ -23,7 +23,7 @@ DataLoadHooks g_hooks;
 
 void SetDataLoadHooks(DataLoadHooks hooks) { g_hooks = std::move(hooks); }
 
-int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, comm::KpState& kp, std::int16_t& kpDirection) {
+int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, live::KpState& kp, std::int16_t& kpDirection) {
     std::string text;
     if (path.empty() || !platform::ReadWholeFile(path, text)) {
         marks.count = 0;
@@ -37,8 +37,8 @@ int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, comm::K
 }
 
 void DeriveLoadedRecords(store::RecordVector& records, const settings::SiteState& site,
-                         const comm::ConversionTables& tables, comm::KpState& kp, const store::KpLandmarks& marks) {
-    const bool hasKp = comm::HasKpChannel(site.record, site.roles);
+                         const live::ConversionTables& tables, live::KpState& kp, const store::KpLandmarks& marks) {
+    const bool hasKp = live::HasKpChannel(site.record, site.roles);
     const std::size_t kpChannel = static_cast<std::size_t>(site.roles.kp);
     const std::size_t markCount = static_cast<std::size_t>(std::max<int>(0, marks.count));
 
@@ -47,7 +47,7 @@ void DeriveLoadedRecords(store::RecordVector& records, const settings::SiteState
     std::vector<double> noted;
     for (std::size_t i = 0; i < records.size(); ++i) {
         store::DataRecord& r = records[i];
-        comm::ComputeDerivedValues(r.values, site, tables, kp);
+        live::ComputeDerivedValues(r.values, site, tables, kp);
         if (hasKp && matched.size() < markCount && r.time == marks.marks[matched.size()].time) {
             matched.push_back(i);
             noted.push_back(r.values[kpChannel]);
@@ -81,14 +81,14 @@ void DeriveLoadedRecords(store::RecordVector& records, const settings::SiteState
 
 void PostProcessData() {
     settings::SiteState site = *settings::CurrentSite();
-    comm::KpState kp = comm::GetKpState();
+    live::KpState kp = live::GetKpState();
     store::KpLandmarks marks = store::CurrentKpLandmarks();
     const std::optional<std::string> marker = store::FindKpMarkerFile(store::CurrentDataFilePath());
     ReadKpMarkerFile(marker ? *marker : std::string(), marks, kp, site.record.settings.kpDirection);
     store::InstallKpLandmarks(marks);
     kp.lastDistance = 0.0;
 
-    DeriveLoadedRecords(store::MutableRecordTable().records, site, *comm::CurrentConversionTables(), kp, marks);
+    DeriveLoadedRecords(store::MutableRecordTable().records, site, *live::CurrentConversionTables(), kp, marks);
 }
 
 int OpenDataFile() {

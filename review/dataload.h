@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/derived.h"
+#include "live/derived.h"
 #include "store/kpmarkers.h"
 #include "store/recordtable.h"
 
@@ -31,7 +31,7 @@ void SetDataLoadHooks(DataLoadHooks hooks);
 // Reads a KP marker file into marks and kp.visibilityOffset (when its line 1 carries one).
 // kpDirection becomes 1 when mark 1 lies below mark 0, 0 when above; with fewer than two
 // marks it stays. 0, or -1 when the file cannot be read (no marks, nothing else changes).
-int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, comm::KpState& kp, std::int16_t& kpDirection);
+int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, live::KpState& kp, std::int16_t& kpDirection);
 
 // The derived values of every record in index order, exactly as of live records (kp advanced
 // one second's distance a record), then the KP correction: landmarks are matched in file order
@@ -41,7 +41,7 @@ int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, comm::K
 // landmark keep their derived KP; after the last one the last factor goes on. A site without
 // a KP channel gets no correction. kp ends as reached at the last record.
 void DeriveLoadedRecords(store::RecordVector& records, const settings::SiteState& site,
-                         const comm::ConversionTables& tables, comm::KpState& kp, const store::KpLandmarks& marks);
+                         const live::ConversionTables& tables, live::KpState& kp, const store::KpLandmarks& marks);
 
 // The post-processing of the table in use: its marker file (the path with "kp" for its last
 // three characters, found without regard to case) read into the landmarks in use, then

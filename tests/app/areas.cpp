@@ -4,6 +4,7 @@
 #include "collect/state.h"
 #include "comm/state.h"
 #include "common/state.h"
+#include "live/state.h"
 #include "platform/state.h"
 #include "recording/state.h"
 #include "review/state.h"
@@ -17,6 +18,7 @@ void testsupport::ResetAreas() {
     review::ResetReviewState();
     collect::ResetCollectState();
     recording::ResetRecordingState();
+    live::ResetLiveState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

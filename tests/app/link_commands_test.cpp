@@ -23,11 +23,11 @@
 #include "app/commandtable.h"
 #include "app/profile.h"
 #include "app/shellhooks.h"
-#include "comm/derived.h"
-#include "common/displaystate.h"
 #include "comm/commport.h"
 #include "comm/link.h"
+#include "common/displaystate.h"
 #include "common/messages.h"
+#include "live/derived.h"
 #include "platform/signals.h"
 #include "platform/ui_qt.h"
 #include "settings/CPasswordDlg.h"
@@ -35,8 +35,8 @@
 #include "settings/password.h"
 #include "settings/security.h"
 #include "settings/syssettings.h"
-#include "tests/support/fakes.h"
 #include "tests/app/apptest.h"
+#include "tests/support/fakes.h"
 #include "tools/terminal-sim/terminalsim.h"
 
 namespace {
@@ -269,13 +269,13 @@ TEST_F(LinkCommandsTest, ConnectAndDisconnectRunTheirStepsInOrder) {
     // The link clears the trend ring once at its start and once as it stops.
     link.clearTrend = [&] { steps.push_back(std::string("link clears the trend") + held()); };
     comm::SetLinkHooks(link);
-    comm::UpdateKpState([](comm::KpState& kp) { kp.lastDistance = 0.25; });
+    live::UpdateKpState([](live::KpState& kp) { kp.lastDistance = 0.25; });
     ASSERT_TRUE(app::Commands().Run(app::kCmdShowMonitor));
 
     Connect();
     EXPECT_EQ(steps, (std::vector<std::string>{"initSecondRecording", "link clears the trend",
                                                "startCameraPreview connected"}));
-    EXPECT_EQ(comm::GetKpState().lastDistance, 0.0);
+    EXPECT_EQ(live::GetKpState().lastDistance, 0.0);
     EXPECT_EQ(common::Display().displayMode.load(), common::kModeCamera);
     EXPECT_EQ(frame->WindowRect(), QRect(0, 0, 1028, 768));
 

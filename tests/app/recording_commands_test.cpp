@@ -14,11 +14,11 @@
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/wiring.h"
-#include "comm/derived.h"
 #include "comm/link.h"
-#include "comm/recordapply.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
+#include "live/derived.h"
+#include "live/recordapply.h"
 #include "platform/files.h"
 #include "platform/ui_qt.h"
 #include "recording/recording.h"
@@ -75,19 +75,19 @@ protected:
 };
 
 TEST_F(RecordingCommandsTest, SetKpProposesAndSets) {
-    comm::UpdateKpState([](comm::KpState& k) { k.kp = 12.7; });
+    live::UpdateKpState([](live::KpState& k) { k.kp = 12.7; });
     Type(1118, {QStringLiteral("abc"), QStringLiteral("１２．５")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     EXPECT_EQ(titles, std::vector<std::string>{"KPの設定"});
     EXPECT_EQ(shown, std::vector<std::string>{"13"});
     // A text that is no number keeps the dialog open; full-width digits are digits.
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"数値を入力してください。"});
-    EXPECT_EQ(comm::GetKpState().kp, 12.5);
+    EXPECT_EQ(live::GetKpState().kp, 12.5);
 
     // Cancel changes nothing.
     ui->modalHandler = [](QDialog&) { return platform::kDialogRejected; };
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
-    EXPECT_EQ(comm::GetKpState().kp, 12.5);
+    EXPECT_EQ(live::GetKpState().kp, 12.5);
 }
 
 TEST_F(RecordingCommandsTest, StartMarkStop) {
@@ -100,8 +100,8 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
     const recording::RecordingState st = recording::GetRecordingState();
     EXPECT_EQ(st.dataPath, dir.File("data/261219100000.DAT"));
 
-    ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:05")), comm::kApplied);
-    ASSERT_EQ(comm::ApplyRecord(Record28("2026/12/19 10:00:07")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2026/12/19 10:00:05")), live::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2026/12/19 10:00:07")), live::kApplied);
     Type(1118, {QStringLiteral("20")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdSetKp));
     ASSERT_TRUE(app::Commands().Run(app::kCmdStopRecording));
@@ -122,13 +122,13 @@ TEST_F(RecordingCommandsTest, StartMarkStop) {
 }
 
 TEST_F(RecordingCommandsTest, AdjustVisibilityChecksItsRange) {
-    comm::UpdateKpState([](comm::KpState& k) { k.visibilityOffset = -25; });
+    live::UpdateKpState([](live::KpState& k) { k.visibilityOffset = -25; });
     Type(1130, {QStringLiteral("1500"), QStringLiteral("-1000")});
     ASSERT_TRUE(app::Commands().Run(app::kCmdAdjustVisibility));
     EXPECT_EQ(titles, std::vector<std::string>{"視程入力電圧の調整"});
     EXPECT_EQ(shown, std::vector<std::string>{"-25"});
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{"-1000 から 1000 までの数値を入力してください。"});
-    EXPECT_EQ(comm::GetKpState().visibilityOffset, -1000.0);
+    EXPECT_EQ(live::GetKpState().visibilityOffset, -1000.0);
     EXPECT_EQ(recording::ReadVisibilityOffset(), -1000.0);
 
     Type(1130, {QStringLiteral("1000")});

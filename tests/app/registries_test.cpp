@@ -9,8 +9,8 @@
 #include "app/viewcreation.h"
 #include "app/wiring.h"
 #include "comm/link.h"
-#include "comm/recordapply.h"
 #include "common/messages.h"
+#include "live/recordapply.h"
 #include "platform/cp932.h"
 #include "platform/hooks.h"
 #include "settings/hooks.h"
@@ -51,7 +51,7 @@ TEST_F(Registries, NoneTakesAChangeOnceTheFrameRuns) {
         return c;
     };
     ASSERT_TRUE(comm::SetLinkHooks(lh));
-    ASSERT_TRUE(comm::SetRecordHooks({}));
+    ASSERT_TRUE(live::SetRecordHooks({}));
     ASSERT_TRUE(common::SetMonthTableAccess({[] { return 24L; }, {}}));
 
     platform::SealRegistries();
@@ -62,7 +62,7 @@ TEST_F(Registries, NoneTakesAChangeOnceTheFrameRuns) {
     EXPECT_FALSE(app::SetViewCreationStep("LoadSiteList", [] {}));
     EXPECT_FALSE(settings::SetSettingsHooks({}));
     EXPECT_FALSE(comm::SetLinkHooks({}));
-    EXPECT_FALSE(comm::SetRecordHooks({}));
+    EXPECT_FALSE(live::SetRecordHooks({}));
     EXPECT_FALSE(common::SetMonthTableAccess({}));
     EXPECT_EQ(platform::RefusedRegistryChanges(), 9);
 

@@ -7,9 +7,9 @@
 
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
-#include "comm/derived.h"
 #include "common/datetime.h"
 #include "common/messages.h"
+#include "live/derived.h"
 #include "review/dataload.h"
 #include "settings/syssettings.h"
 #include "store/datafile.h"
@@ -33,7 +33,7 @@ protected:
     static void Reset() {
         store::ResetDataStores();
         review::ResetDataLoad();
-        comm::ResetDerivedState();
+        live::ResetDerivedState();
         settings::SetSystemSettings(settings::SystemSettings{});
     }
     // The month `back` months before now, as "YYMM.DAT" with two hourly lines.

@@ -2,6 +2,7 @@
 #include "camera/camerastate.h"
 #include "comm/state.h"
 #include "common/state.h"
+#include "live/state.h"
 #include "platform/state.h"
 #include "settings/state.h"
 #include "store/state.h"
@@ -9,6 +10,7 @@
 
 void testsupport::ResetAreas() {
     camera::ResetCameraState();
+    live::ResetLiveState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "comm/derived.h"
-#include "comm/recordapply.h"
 #include "common/displaystate.h"
 #include "common/formatting.h"
+#include "live/derived.h"
+#include "live/recordapply.h"
 #include "settings/sitefile.h"
 #include "store/conversions.h"
 #include "store/dataline.h"
@@ -88,14 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole path of a reply.
     static const bool once = [] {
         common::SetDisplay(common::kModeCamera);
-        comm::ConversionTables t;
+        live::ConversionTables t;
         for (int d = 0; d <= 90; ++d) t.sine[d] = d / 90.0, t.tangent[d] = d;
-        comm::PublishConversionTables(t);
+        live::PublishConversionTables(t);
         return true;
     }();
     (void)once;
     settings::PublishSite(site, settings::BuildElementRoles(site));
-    const int applied = comm::ApplyRecord(line);
-    Check(applied == comm::kApplied || applied == comm::kNothingToApply || applied == comm::kNoRecord);
+    const int applied = live::ApplyRecord(line);
+    Check(applied == live::kApplied || applied == live::kNothingToApply || applied == live::kNoRecord);
     return 0;
 }

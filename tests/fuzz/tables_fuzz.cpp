@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/derived.h"
+#include "live/derived.h"
 #include "platform/files.h"
 #include "store/dataline.h"
 #include "tests/fuzz/fuzzsite.h"
@@ -23,36 +23,36 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    comm::ConversionTables t;
-    Check(comm::ReadDirectionTable(text, t) <= 91);
-    Check(comm::ReadVisibilityTable(text, t) <= 1001);
+    live::ConversionTables t;
+    Check(live::ReadDirectionTable(text, t) <= 91);
+    Check(live::ReadVisibilityTable(text, t) <= 1001);
     for (double d : {-725.0, -1.0, 0.0, 45.4, 90.0, 181.0, 359.6, 360.0, 1e300}) {
-        (void)comm::LookupSinDeg(t, d);
-        (void)comm::LookupCosDeg(t, d);
-        (void)comm::LookupVisibility(t, d * 3);
+        (void)live::LookupSinDeg(t, d);
+        (void)live::LookupCosDeg(t, d);
+        (void)live::LookupVisibility(t, d * 3);
     }
     for (double x : {-3.0, 0.0, 2.0})
         for (double y : {-1.0, 0.0, 5.0}) {
-            const int d = comm::GetDirectionFromComponents(t, x, y);
+            const int d = live::GetDirectionFromComponents(t, x, y);
             Check(d >= 0 && d <= 360);
         }
 
-    const comm::HeadingTable heading = comm::ParseHeadingCorrectionTable(text);
+    const live::HeadingTable heading = live::ParseHeadingCorrectionTable(text);
     settings::SiteRecord site = fuzzsite::NamedSite();
     const settings::ElementRoles roles = settings::BuildElementRoles(site);
     store::ChannelValues v = store::MissingValues();
     for (int d = 0; d < 360; d += 7) {
-        v[15] = comm::LookupSinDeg(t, d) * 300 + 1;
-        v[16] = comm::LookupCosDeg(t, d) * 300 - 1;
-        comm::CorrectHeadingPair(v, roles, heading, t);
+        v[15] = live::LookupSinDeg(t, d) * 300 + 1;
+        v[16] = live::LookupCosDeg(t, d) * 300 - 1;
+        live::CorrectHeadingPair(v, roles, heading, t);
     }
 
-    comm::AlarmLimitFields fields{};
-    if (comm::DecodeAlarmLimits(text, fields)) comm::ApplyAlarmLimits(site, fields);
+    live::AlarmLimitFields fields{};
+    if (live::DecodeAlarmLimits(text, fields)) live::ApplyAlarmLimits(site, fields);
 
     // The data file rewrite keeps every line that is no record, and all after "END".
     int corrected = 0;
-    const std::string out = comm::RewriteDataText(text, site, roles, heading, t, &corrected);
+    const std::string out = live::RewriteDataText(text, site, roles, heading, t, &corrected);
     const std::vector<std::string> in = platform::SplitTextLines(text);
     const std::vector<std::string> lines = platform::SplitTextLines(out);
     Check(lines.size() == in.size() || lines.size() == in.size() + 1);

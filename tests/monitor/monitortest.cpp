@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "comm/derived.h"
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
 #include "common/errorlog.h"
+#include "live/derived.h"
 #include "monitor/monitorstate.h"
 #include "platform/cp932.h"
 #include "settings/sitefile.h"
@@ -15,8 +15,8 @@
 namespace monitortest {
 namespace {
 
-comm::ConversionTables ExactTables() {
-    comm::ConversionTables t;
+live::ConversionTables ExactTables() {
+    live::ConversionTables t;
     for (int d = 0; d <= 90; ++d) {
         t.sine[static_cast<std::size_t>(d)] = std::sin(d * 3.14159265358979323846 / 180.0);
         t.tangent[static_cast<std::size_t>(d)] = d == 90 ? 1e300 : std::tan(d * 3.14159265358979323846 / 180.0);
@@ -45,7 +45,7 @@ void MonitorFixture::SetUp() {
     common::SetProgramDir(dir.path());
     ui = std::make_unique<testsupport::FakeUi>();
     ResetAll();
-    comm::PublishConversionTables(ExactTables());
+    live::PublishConversionTables(ExactTables());
 }
 
 void MonitorFixture::TearDown() {
@@ -60,7 +60,7 @@ void MonitorFixture::ResetAll() {
     store::ResetLiveRecords();
     common::ResetDrawingLayer();
     common::ResetDisplayState();
-    comm::ResetDerivedState();
+    live::ResetDerivedState();
     settings::SetSystemSettings(settings::SystemSettings{});
     const settings::SiteRecord rec = settings::DefaultSiteRecord();
     settings::PublishSite(rec, settings::BuildElementRoles(rec));

@@ -7,15 +7,15 @@
 #include <QStandardPaths>
 #include <memory>
 
-#include "app/CZelView.h"
 #include "app/CZelApp.h"
+#include "app/CZelView.h"
 #include "app/commandtable.h"
 #include "app/shellhooks.h"
 #include "app/viewcreation.h"
 #include "app/wiring.h"
-#include "comm/derived.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
+#include "live/derived.h"
 #include "monitor/monitorpages.h"
 #include "monitor/monitorstate.h"
 #include "platform/clock.h"
@@ -113,10 +113,10 @@ TEST_F(MonitorView, ValuesOnlyRepaintAfterARecord) {
 
 TEST_F(MonitorView, SiteLoadBringsTheAlarmLimits) {
     // Channel 2, one decimal (tenths in the file): above 30.0.
-    std::string alm(comm::kAlarmFileBytes, '\0');
-    alm[comm::kAlarmHeaderBytes + 64] = 1;
-    alm[comm::kAlarmHeaderBytes + 68] = static_cast<char>(300 & 0xFF);
-    alm[comm::kAlarmHeaderBytes + 69] = static_cast<char>(300 >> 8);
+    std::string alm(live::kAlarmFileBytes, '\0');
+    alm[live::kAlarmHeaderBytes + 64] = 1;
+    alm[live::kAlarmHeaderBytes + 68] = static_cast<char>(300 & 0xFF);
+    alm[live::kAlarmHeaderBytes + 69] = static_cast<char>(300 >> 8);
     testsupport::WriteFileBytes(dir.File("alm.dat"), alm);
     settings::CallHook(settings::Hooks().loadAlarmLimits);
     view->resize(624, 312);

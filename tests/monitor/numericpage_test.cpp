@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "comm/derived.h"
+#include "live/derived.h"
 #include "monitor/monitorpages.h"
 #include "settings/sitefile.h"
 #include "store/liverecord.h"
@@ -46,10 +46,10 @@ protected:
 // "alm.dat": a 280-byte header, then per channel eight 32-bit fields (upper 1 flag, value,
 // lower 1 flag, value, upper 2 flag, value, lower 2 flag, value).
 std::string AlarmFile(int channel, std::array<std::int32_t, 8> fields) {
-    std::string image(comm::kAlarmFileBytes, '\0');
+    std::string image(live::kAlarmFileBytes, '\0');
     for (std::size_t k = 0; k < 8; ++k)
         for (std::size_t b = 0; b < 4; ++b)
-            image[comm::kAlarmHeaderBytes + 32 * static_cast<std::size_t>(channel) + 4 * k + b] =
+            image[live::kAlarmHeaderBytes + 32 * static_cast<std::size_t>(channel) + 4 * k + b] =
                 static_cast<char>((static_cast<std::uint32_t>(fields[k]) >> (8 * b)) & 0xFF);
     return image;
 }
@@ -101,7 +101,7 @@ TEST_F(NumericPage, ValuesOnlyDrawingLeavesLabelsAndFramesAlone) {
 TEST_F(NumericPage, AlarmFrameWhenAValuePassesItsLimit) {
     // Channel 2 (air temperature, one decimal: the file holds tenths): above 30.0 or below -10.0.
     testsupport::WriteFileBytes(dir.File("alm.dat"), AlarmFile(2, {1, 300, 1, -100, 0, 0, 0, 0}));
-    ASSERT_EQ(comm::LoadAlarmLimits(), 0);
+    ASSERT_EQ(live::LoadAlarmLimits(), 0);
     const int x = PanelX(1), y = PanelY(0);
     SetLive({{2, 20}, {3, 1e6}});  // channel 3 has no limits
     monitor::DrawMonitorPage(0);

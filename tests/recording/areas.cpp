@@ -1,6 +1,7 @@
 // The resets of the fixtures' base for the areas this program links, highest layer first.
 #include "comm/state.h"
 #include "common/state.h"
+#include "live/state.h"
 #include "platform/state.h"
 #include "recording/state.h"
 #include "settings/state.h"
@@ -9,6 +10,7 @@
 
 void testsupport::ResetAreas() {
     recording::ResetRecordingState();
+    live::ResetLiveState();
     comm::ResetCommState();
     store::ResetStoreState();
     settings::ResetSettingsState();

@@ -102,7 +102,7 @@ TEST_F(RecordingTest, DailyFilesFollowTheLinesDate) {
 
 TEST_F(RecordingTest, LineLimitStopsWithAClosingMarkAndOneVideoStop) {
     Start();
-    comm::UpdateKpState([](comm::KpState& k) { k.kp = 3.25; });
+    live::UpdateKpState([](live::KpState& k) { k.kp = 3.25; });
     const recording::RecordingState st = recording::GetRecordingState();
     for (long long s = 0; s < recording::kLineLimit; ++s) Offer(Line(Stamp(s)));
     EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgLineLimit});
@@ -130,7 +130,7 @@ TEST_F(RecordingTest, KpMarkerFileBytes) {
     settings::SystemSettings sys = settings::GetSystemSettings();
     sys.kpLpMark = 1;
     settings::SetSystemSettings(sys);
-    comm::UpdateKpState([](comm::KpState& k) {
+    live::UpdateKpState([](live::KpState& k) {
         k.visibilityOffset = -25;
         k.kp = 12.5;
     });
@@ -372,7 +372,7 @@ TEST_F(RecordingTest, VisibilityOffsetFile) {
 
     comm::Link().fanOn = 1;
     recording::InitSecondRecording();
-    EXPECT_EQ(comm::GetKpState().visibilityOffset, -12.25);
+    EXPECT_EQ(live::GetKpState().visibilityOffset, -12.25);
     EXPECT_EQ(comm::Link().fanOn.load(), 0);
     EXPECT_FALSE(recording::IsRecording());
 }

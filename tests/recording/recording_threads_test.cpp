@@ -43,7 +43,7 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
     std::thread worker([&] {
         for (long long s = 0; !stop.load(); ++s) {
             Offer(Line(Stamp(s), static_cast<int>(s % 1000)));
-            comm::UpdateKpState([](comm::KpState& k) { k.kp += 0.001; });
+            live::UpdateKpState([](live::KpState& k) { k.kp += 0.001; });
             ++offered;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -53,7 +53,7 @@ TEST_F(RecordingThreadsTest, WorkerLinesAndUserCommandsDoNotOverlap) {
         ASSERT_EQ(recording::StartSecondRecording(), recording::StartResult::Started);
         recording::SecondRecordingVideoSettled();
         const double kp = i;
-        comm::UpdateKpState([kp](comm::KpState& k) { k.kp = kp; });
+        live::UpdateKpState([kp](live::KpState& k) { k.kp = kp; });
         recording::WriteKpLine(kp);
         // At least one line of the worker falls into every recording.
         for (const int seen = offered.load(); offered.load() == seen;) std::this_thread::yield();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "comm/derived.h"
 #include "common/datetime.h"
+#include "live/derived.h"
 #include "platform/files.h"
 #include "recording/recording.h"
 #include "settings/sitefile.h"

@@ -21,7 +21,7 @@
 #include "store/monthtable.h"
 #include "store/recordtable.h"
 #include "store/weathermarks.h"
-#include "tests/comm/derivedtest.h"
+#include "tests/live/derivedtest.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(DataLoadTest, MarksStretchTheDerivedKpBetweenThem) {
-    comm::SetKpState({3.0, 0.5, 0.0});
+    live::SetKpState({3.0, 0.5, 0.0});
     const std::string path = Recording("090105100000.DAT", 201);
     Marker("090105100000.KP", {{Stamp(0), 10.0}, {Stamp(100), 11.0}});
     ASSERT_EQ(store::LoadDataFile(path, 1), 0);
@@ -95,7 +95,7 @@ TEST_F(DataLoadTest, MarksStretchTheDerivedKpBetweenThem) {
     EXPECT_EQ(store::GetRecordValue(0, kMeter), 75);
     EXPECT_EQ(store::CurrentKpLandmarks().count, 2);
     // The live KP state is left alone.
-    const comm::KpState live = comm::GetKpState();
+    const live::KpState live = live::GetKpState();
     EXPECT_EQ(live.kp, 3.0);
     EXPECT_EQ(live.lastDistance, 0.5);
     EXPECT_EQ(live.visibilityOffset, 0.0);
@@ -122,7 +122,7 @@ TEST_F(DataLoadTest, CorrectionCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        comm::SetKpState({3.0, 0.0, 0.0});
+        live::SetKpState({3.0, 0.0, 0.0});
         store::ResetDataStores();
         std::remove(dir_.File("090105100000.KP").c_str());
         const std::string path = Recording("090105100000.DAT", 160, c.speed);

@@ -9,11 +9,11 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "comm/derived.h"
-#include "comm/recordapply.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/readouttexts.h"
+#include "live/derived.h"
+#include "live/recordapply.h"
 #include "recording/recording.h"
 #include "settings/sitefile.h"
 #include "settings/sitelist.h"
@@ -34,8 +34,8 @@ protected:
         Reset();
     }
     static void Reset() {
-        comm::ResetDerivedState();
-        comm::ResetRecordApply();
+        live::ResetDerivedState();
+        live::ResetRecordApply();
         store::ResetLiveRecords();
         common::ResetDisplayState();
         common::SetReadoutTexts({});
@@ -51,7 +51,7 @@ protected:
     void LoadLikeTheProgram() {
         settings::LoadSiteList();
         ASSERT_EQ(settings::LoadSiteFile(), 0);
-        comm::LoadConversionTables();
+        live::LoadConversionTables();
     }
 
     testsupport::TempDir dir_;
@@ -76,14 +76,14 @@ TEST_F(SimSiteTest, AnAppliedSimulatorLineFillsEveryReadout) {
         const common::DateTimeRecord t{2009, 1, 5, 10, 0, static_cast<std::int16_t>(second)};
         double values[28];
         sim::SimulatedValues(t, false, values);
-        ASSERT_EQ(comm::ApplyRecord(sim::FormatTerminalLine(28, t, values)), comm::kApplied);
+        ASSERT_EQ(live::ApplyRecord(sim::FormatTerminalLine(28, t, values)), live::kApplied);
     }
     const common::ReadoutTexts r = common::GetReadoutTexts();
     for (const char* text : {r.visibility, r.airTemperature, r.roadTemperature, r.windDirection, r.windSpeed, r.kp})
         EXPECT_NE(std::string(text).find_first_not_of(' '), std::string::npos) << "blank readout";
     EXPECT_STREQ(r.gpsPosition, " N 35ﾟ 41' 23.70''  E 139ﾟ 45' 08.40''");
     // About 40 km/h for two seconds.
-    EXPECT_NEAR(comm::GetKpState().kp, 2 * 40.0 / 3600, 0.01);
+    EXPECT_NEAR(live::GetKpState().kp, 2 * 40.0 / 3600, 0.01);
     const store::ChannelValues v = store::GetLiveValues();
     EXPECT_GT(v[11], 50);     // visibility in metres from the table
     EXPECT_LT(v[11], 2000);

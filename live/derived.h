@@ -25,7 +25,7 @@ struct ElementRoles;
 struct ChannelRecord;
 }  // namespace settings
 
-namespace comm {
+namespace live {
 
 // --- KP state ----------------------------------------------------------------------------------
 
@@ -147,4 +147,4 @@ int CorrectDataFileHeading(const std::string& path);
 // Back to the start: KpState 0, tables 0.
 void ResetDerivedState();
 
-}  // namespace comm
+}  // namespace live

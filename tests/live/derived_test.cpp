@@ -12,7 +12,7 @@
 #include "common/messages.h"
 #include "platform/files.h"
 #include "store/conversions.h"
-#include "tests/comm/derivedtest.h"
+#include "tests/live/derivedtest.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -22,27 +22,27 @@ using store::kMissing;
 class Derived : public derivedtest::DerivedFixture {};
 
 TEST_F(Derived, DirectionLookups) {
-    const comm::ConversionTables t = derivedtest::ExactTables();
+    const live::ConversionTables t = derivedtest::ExactTables();
     struct Case {
         double x, y;
         int direction;
     } cases[] = {{1, 2, 27}, {0, -5, 180}, {-3, 0, 270}, {2, -1, 117}, {0, 0, 180}, {0, 3, 0},
                  {3, 0, 90}, {-1, -1, 226}, {-1, 1, 316}, {1, 1, 46}, {1, 1e-9, 90}};
-    for (const Case& c : cases) EXPECT_EQ(comm::GetDirectionFromComponents(t, c.x, c.y), c.direction) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(live::GetDirectionFromComponents(t, c.x, c.y), c.direction) << c.x << "," << c.y;
     // Zero tables: every vector off the axes gives its quadrant's base + 90.
-    const comm::ConversionTables zero;
-    EXPECT_EQ(comm::GetDirectionFromComponents(zero, 1, 2), 90);
-    EXPECT_EQ(comm::GetDirectionFromComponents(zero, -1, 2), 360);
+    const live::ConversionTables zero;
+    EXPECT_EQ(live::GetDirectionFromComponents(zero, 1, 2), 90);
+    EXPECT_EQ(live::GetDirectionFromComponents(zero, -1, 2), 360);
 
     const std::pair<double, double> sines[] = {{0, 0}, {30, 0.5}, {150, 0.5}, {210, -0.5}, {330, -0.5}, {90, 1},
                                                {270, -1}, {360, 0}, {450, 1}, {-90, -1}, {29.6, 0.5}, {1e300, 0}};
-    for (auto [deg, s] : sines) EXPECT_NEAR(comm::LookupSinDeg(t, deg), s, 1e-12) << deg;
+    for (auto [deg, s] : sines) EXPECT_NEAR(live::LookupSinDeg(t, deg), s, 1e-12) << deg;
     const std::pair<double, double> cosines[] = {{0, 1}, {60, 0.5}, {120, -0.5}, {240, -0.5}, {300, 0.5}, {180, -1},
                                                  {270, 0}, {360, 1}, {-60, 0.5}, {std::nan(""), 1}};
-    for (auto [deg, c] : cosines) EXPECT_NEAR(comm::LookupCosDeg(t, deg), c, 1e-12) << deg;
+    for (auto [deg, c] : cosines) EXPECT_NEAR(live::LookupCosDeg(t, deg), c, 1e-12) << deg;
 
     const std::pair<double, double> visibility[] = {{0, 0}, {12.4, 120}, {12.5, 130}, {-5, 0}, {5000, 10000}, {1e300, 10000}};
-    for (auto [x, v] : visibility) EXPECT_EQ(comm::LookupVisibility(t, x), v) << x;
+    for (auto [x, v] : visibility) EXPECT_EQ(live::LookupVisibility(t, x), v) << x;
 }
 
 TEST_F(Derived, TableFiles) {
@@ -52,35 +52,35 @@ TEST_F(Derived, TableFiles) {
     for (int i = 0; i <= 1000; i += 1) visibility += std::to_string(i) + ",1.5,2.5," + std::to_string(i * 3) + "\r\n";
     testsupport::WriteFileBytes(dir_.File("風向.csv"), direction);
     testsupport::WriteFileBytes(dir_.File("視程.csv"), visibility);
-    comm::PublishConversionTables({});
-    comm::LoadConversionTables();
-    auto t = comm::CurrentConversionTables();
+    live::PublishConversionTables({});
+    live::LoadConversionTables();
+    auto t = live::CurrentConversionTables();
     EXPECT_EQ(t->sine[45], 0.45);
     EXPECT_EQ(t->tangent[90], 90);
     EXPECT_EQ(t->visibility[1000], 3000);
 
     // A short or damaged file fills the rows it has; the rest keep what the tables held.
-    comm::ConversionTables s = derivedtest::ExactTables();
-    EXPECT_EQ(comm::ReadDirectionTable("h\n0,0.5,0.25\n1,0.75,x\n2,1,1\n", s), 1);
+    live::ConversionTables s = derivedtest::ExactTables();
+    EXPECT_EQ(live::ReadDirectionTable("h\n0,0.5,0.25\n1,0.75,x\n2,1,1\n", s), 1);
     EXPECT_EQ(s.sine[0], 0.5);
     EXPECT_NEAR(s.sine[1], std::sin(3.14159265358979323846 / 180), 1e-15);
-    EXPECT_EQ(comm::ReadVisibilityTable("only-one-header\n0,1,2,3\n", s), 0);
-    EXPECT_EQ(comm::ReadVisibilityTable("a b\n0,1,2,3\n1, 1, 2, 4\n2 ,1,2,5\n", s), 2);
+    EXPECT_EQ(live::ReadVisibilityTable("only-one-header\n0,1,2,3\n", s), 0);
+    EXPECT_EQ(live::ReadVisibilityTable("a b\n0,1,2,3\n1, 1, 2, 4\n2 ,1,2,5\n", s), 2);
     EXPECT_EQ(s.visibility[1], 4);
-    EXPECT_EQ(comm::ReadDirectionTable("", s), 0);
-    EXPECT_EQ(comm::ReadDirectionTable("h\n0,inf,1\n", s), 0);
+    EXPECT_EQ(live::ReadDirectionTable("", s), 0);
+    EXPECT_EQ(live::ReadDirectionTable("h\n0,inf,1\n", s), 0);
 
     // Missing files leave the tables as they are.
     std::remove(dir_.File("風向.csv").c_str());
     std::remove(dir_.File("視程.csv").c_str());
-    comm::LoadConversionTables();
-    EXPECT_EQ(comm::CurrentConversionTables()->visibility[1000], 3000);
+    live::LoadConversionTables();
+    EXPECT_EQ(live::CurrentConversionTables()->visibility[1000], 3000);
 }
 
 TEST_F(Derived, KpIntegration) {
     for (int direction : {0, 1}) {
         const settings::SiteState site = Site({{13, "車速度"}, {14, "ＫＰ"}}, direction);
-        comm::KpState kp;
+        live::KpState kp;
         kp.kp = 5.0;
         store::ChannelValues v{};
         for (int i = 0; i < 10; ++i) {
@@ -88,7 +88,7 @@ TEST_F(Derived, KpIntegration) {
             v[0] = 0;
             v[1] = 0;
             v[13] = 36;  // km/h
-            comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+            live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
         }
         EXPECT_NEAR(kp.kp, direction == 0 ? 5.1 : 4.9, 1e-12);
         EXPECT_NEAR(kp.lastDistance, 0.01, 1e-15);
@@ -98,7 +98,7 @@ TEST_F(Derived, KpIntegration) {
         v = store::MissingValues();
         v[0] = 90;
         v[1] = 3;
-        comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+        live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
         EXPECT_NEAR(kp.kp, direction == 0 ? 5.11 : 4.89, 1e-12);
         EXPECT_EQ(v[0], kMissing);
         EXPECT_EQ(v[1], kMissing);
@@ -109,15 +109,15 @@ TEST_F(Derived, KpWithoutAKpChannelLeavesChannelZero) {
     // No channel is named "ＫＰ": the roles point at channel 0, here the apparent wind direction.
     const settings::SiteState site = Site({{0, "風向計"}, {1, "風速計"}, {13, "車速度"}});
     ASSERT_EQ(site.roles.kp, 0);
-    ASSERT_FALSE(comm::HasKpChannel(site.record, site.roles));
-    ASSERT_TRUE(comm::HasKpChannel(Site({{0, "ＫＰ"}}).record, Site({{0, "ＫＰ"}}).roles));
-    comm::KpState kp;
+    ASSERT_FALSE(live::HasKpChannel(site.record, site.roles));
+    ASSERT_TRUE(live::HasKpChannel(Site({{0, "ＫＰ"}}).record, Site({{0, "ＫＰ"}}).roles));
+    live::KpState kp;
     kp.kp = 12;
     store::ChannelValues v = store::MissingValues();
     v[13] = 36;
     v[0] = 45;
     v[1] = 2;
-    comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+    live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
     EXPECT_NEAR(kp.kp, 12.01, 1e-12);
     EXPECT_EQ(v[0], 45);
     EXPECT_EQ(v[1], 2);
@@ -137,26 +137,26 @@ TEST_F(Derived, TrueWind) {
         {450, 3, 0, 0, 3, 270},        // an apparent direction past a turn is reduced
     };
     for (const Case& c : cases) {
-        comm::KpState kp;
+        live::KpState kp;
         store::ChannelValues v = store::MissingValues();
         v[0] = c.windDir;
         v[1] = c.windSpeed;
         v[13] = c.vehicleSpeed;
         v[14] = c.heading;
-        comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+        live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
         EXPECT_NEAR(v[1], c.speed, 1e-12) << c.windDir << " " << c.windSpeed << " " << c.heading;
         EXPECT_EQ(v[0], c.direction) << c.windDir << " " << c.windSpeed << " " << c.heading;
     }
     // No heading, or no apparent wind: the true wind is missing.
     for (auto [dir, spd, heading] : {std::tuple{0.0, 5.0, kMissing}, std::tuple{kMissing, 5.0, 10.0},
                                      std::tuple{0.0, kMissing, 10.0}}) {
-        comm::KpState kp;
+        live::KpState kp;
         store::ChannelValues v = store::MissingValues();
         v[0] = dir;
         v[1] = spd;
         v[13] = 0;
         v[14] = heading;
-        comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+        live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
         EXPECT_EQ(v[0], kMissing);
         EXPECT_EQ(v[1], kMissing);
     }
@@ -164,68 +164,68 @@ TEST_F(Derived, TrueWind) {
 
 TEST_F(Derived, CompassHeading) {
     const settings::SiteState site = Site({{13, "車速度"}, {15, "磁方位X"}, {16, "磁方位Y"}});
-    comm::KpState kp;
+    live::KpState kp;
     store::ChannelValues v = store::MissingValues();
     v[0] = 0;
     v[1] = 5;
     v[13] = 0;
     v[15] = 1;
     v[16] = 2;
-    comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+    live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
     EXPECT_EQ(v[22], 27);  // the compass heading goes into channel 22
     EXPECT_EQ(v[0], 27);
     // A missing pair has no heading.
     v[0] = 0;
     v[1] = 5;
     v[15] = kMissing;
-    comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+    live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
     EXPECT_EQ(v[22], kMissing);
     EXPECT_EQ(v[0], kMissing);
 }
 
 TEST_F(Derived, Visibility) {
     const settings::SiteState site = Site({{13, "視程計"}, {17, "視程"}});
-    comm::KpState kp;
+    live::KpState kp;
     kp.visibilityOffset = 25;
     store::ChannelValues v = store::MissingValues();
     v[13] = 100;
     v[14] = 1;
     v[16] = 3;
-    comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+    live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
     EXPECT_EQ(v[13], 125);
     EXPECT_EQ(v[14], 26);
     EXPECT_EQ(v[15], kMissing);  // a missing input gets no offset
     EXPECT_EQ(v[16], 28);
     EXPECT_EQ(v[17], 1250);      // looked up from the offset meter value
     v = store::MissingValues();
-    comm::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
+    live::ComputeDerivedValues(v, site, derivedtest::ExactTables(), kp);
     EXPECT_EQ(v[13], kMissing);
     EXPECT_EQ(v[17], kMissing);
     // The meter on the last channel: nothing past it is touched.
     const settings::SiteState last = Site({{27, "視程計"}});
     v = store::MissingValues();
     v[27] = 1;
-    comm::ComputeDerivedValues(v, last, derivedtest::ExactTables(), kp);
+    live::ComputeDerivedValues(v, last, derivedtest::ExactTables(), kp);
     EXPECT_EQ(v[27], 26);
 }
 
 TEST_F(Derived, SharedKpStateAdvances) {
     const settings::SiteState site = Site({{13, "車速度"}, {14, "ＫＰ"}});
-    comm::UpdateKpState([](comm::KpState& k) { k.kp = 1.0; });
+    live::UpdateKpState([](live::KpState& k) { k.kp = 1.0; });
     store::ChannelValues v = store::MissingValues();
     v[13] = 72;
-    comm::ComputeDerivedValues(v, site);
-    EXPECT_NEAR(comm::GetKpState().kp, 1.02, 1e-12);
-    EXPECT_NEAR(comm::GetKpState().lastDistance, 0.02, 1e-12);
+    live::ComputeDerivedValues(v, site);
+    EXPECT_NEAR(live::GetKpState().kp, 1.02, 1e-12);
+    EXPECT_NEAR(live::GetKpState().lastDistance, 0.02, 1e-12);
 }
 
 std::string AlarmImage(std::initializer_list<std::pair<int, std::array<std::int32_t, 8>>> channels) {
-    std::string image(comm::kAlarmFileBytes, '\0');
-    for (std::size_t i = 0; i < comm::kAlarmHeaderBytes; ++i) image[i] = 'h';
+    std::string image(live::kAlarmFileBytes, '\0');
+    for (std::size_t i = 0; i < live::kAlarmHeaderBytes; ++i) image[i] = 'h';
     for (auto [c, fields] : channels)
         for (std::size_t k = 0; k < 8; ++k)
             for (std::size_t b = 0; b < 4; ++b)
-                image[comm::kAlarmHeaderBytes + 32 * static_cast<std::size_t>(c) + 4 * k + b] =
+                image[live::kAlarmHeaderBytes + 32 * static_cast<std::size_t>(c) + 4 * k + b] =
                     static_cast<char>((static_cast<std::uint32_t>(fields[k]) >> (8 * b)) & 0xFF);
     return image;
 }
@@ -236,7 +236,7 @@ TEST_F(Derived, AlarmLimits) {
                                             {8, {1, 250, 0, 0, 0, 0, 0, 0}},          // channel 8 is never scaled
                                             {12, {0, 0, 0, 0, 1, 700, 1, -70}},
                                             {3, {0, 5, 0, 5, 0, 5, 0, 5}}}));
-    ASSERT_EQ(comm::LoadAlarmLimits(), 0);
+    ASSERT_EQ(live::LoadAlarmLimits(), 0);
     const settings::SiteRecord rec = settings::CurrentSite()->record;
     EXPECT_EQ(rec.channels[2].upperLimit, 25.0);
     EXPECT_EQ(rec.channels[2].lowerLimit, -5.0);
@@ -249,10 +249,10 @@ TEST_F(Derived, AlarmLimits) {
     // A file too short for its 28 channels changes nothing.
     settings::ModifySite([](settings::SiteRecord& r) { r.channels[2].upperLimit = 1; });
     testsupport::WriteFileBytes(dir_.File("alm.dat"), AlarmImage({{2, {1, 300, 0, 0, 0, 0, 0, 0}}}).substr(0, 1000));
-    EXPECT_EQ(comm::LoadAlarmLimits(), -1);
+    EXPECT_EQ(live::LoadAlarmLimits(), -1);
     EXPECT_EQ(settings::CurrentSite()->record.channels[2].upperLimit, 1);
     std::remove(dir_.File("alm.dat").c_str());
-    EXPECT_EQ(comm::LoadAlarmLimits(), -1);
+    EXPECT_EQ(live::LoadAlarmLimits(), -1);
 }
 
 class GpsPositionTest : public derivedtest::DerivedFixture {
@@ -273,7 +273,7 @@ TEST_F(GpsPositionTest, Text) {
     v[21] = 23.45;
     v[22] = 139.45;
     v[23] = 8.1;
-    comm::GpsPositionText p = comm::BuildGpsPosition(v, site.roles);
+    live::GpsPositionText p = live::BuildGpsPosition(v, site.roles);
     EXPECT_EQ(p.text.size(), 38u);
     EXPECT_EQ(platform::Cp932ToUtf8(p.text), " N 35ﾟ 41' 23.45''  E 139ﾟ 45' 08.10''");
     EXPECT_EQ(p.latI, 3541);
@@ -282,16 +282,16 @@ TEST_F(GpsPositionTest, Text) {
     EXPECT_EQ(p.lonSecI, 81);
 
     v[21] = kMissing;  // missing seconds stay 00.00
-    EXPECT_EQ(platform::Cp932ToUtf8(comm::BuildGpsPosition(v, site.roles).text), " N 35ﾟ 41' 00.00''  E 139ﾟ 45' 08.10''");
+    EXPECT_EQ(platform::Cp932ToUtf8(live::BuildGpsPosition(v, site.roles).text), " N 35ﾟ 41' 00.00''  E 139ﾟ 45' 08.10''");
     for (double lat : {0.0, kMissing}) {
         v[20] = lat;
-        EXPECT_EQ(comm::BuildGpsPosition(v, site.roles).text, std::string(38, ' '));
+        EXPECT_EQ(live::BuildGpsPosition(v, site.roles).text, std::string(38, ' '));
     }
     // No position channels at all.
-    EXPECT_EQ(comm::BuildGpsPosition(v, Site({}).roles).text, std::string(38, ' '));
+    EXPECT_EQ(live::BuildGpsPosition(v, Site({}).roles).text, std::string(38, ' '));
     // A latitude of one digit: the template keeps its places, nothing runs past the text.
     v[20] = 5.5;
-    EXPECT_EQ(comm::BuildGpsPosition(v, site.roles).text.size(), 38u);
+    EXPECT_EQ(live::BuildGpsPosition(v, site.roles).text.size(), 38u);
 }
 
 TEST_F(GpsPositionTest, CamcorderSentenceOnlyWithSeconds) {
@@ -304,37 +304,37 @@ TEST_F(GpsPositionTest, CamcorderSentenceOnlyWithSeconds) {
     v[21] = 23.45;
     v[22] = 139.45;
     v[23] = 8.1;
-    comm::FormatGpsPosition(v, Site({{20, "北緯"}, {22, "東経"}}).roles);
+    live::FormatGpsPosition(v, Site({{20, "北緯"}, {22, "東経"}}).roles);
     EXPECT_EQ(peer.ReadQuiet(), comm::BuildCamcorderSentence(3541, 235, 13945, 81) + "\r\n");
     // The longitude on the last channel has no seconds channel: no sentence.
     v[27] = 139.45;
-    const std::string text = comm::FormatGpsPosition(v, Site({{20, "北緯"}, {27, "東経"}}).roles);
+    const std::string text = live::FormatGpsPosition(v, Site({{20, "北緯"}, {27, "東経"}}).roles);
     EXPECT_NE(text, std::string(38, ' '));
     EXPECT_EQ(peer.ReadQuiet(), "");
 }
 
 TEST_F(Derived, HeadingCorrectionTable) {
     // Known rows 0,5 and 10,15: the entries between are interpolated.
-    comm::HeadingTable t = comm::ParseHeadingCorrectionTable("measured,corrected\n0,5\n10,15\n400,1\n-3,7\n");
+    live::HeadingTable t = live::ParseHeadingCorrectionTable("measured,corrected\n0,5\n10,15\n400,1\n-3,7\n");
     EXPECT_EQ(t[0], 5);
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(t[static_cast<std::size_t>(i)], 5 + i) << i;
     EXPECT_EQ(t[10], 15);
     // The gap up to 359 closes on entry 0 one turn later (5 + 360).
     EXPECT_EQ(t[11], 16);
     EXPECT_EQ(t[359], 364);
-    EXPECT_EQ(comm::RoundHalfAway(2.5), 3);
-    EXPECT_EQ(comm::RoundHalfAway(-2.5), -3);
-    EXPECT_EQ(comm::RoundHalfAway(-2.4), -2);
+    EXPECT_EQ(live::RoundHalfAway(2.5), 3);
+    EXPECT_EQ(live::RoundHalfAway(-2.5), -3);
+    EXPECT_EQ(live::RoundHalfAway(-2.4), -2);
     // Without rows: the table is entry 0 spread over the turn.
-    t = comm::ParseHeadingCorrectionTable("header\n");
+    t = live::ParseHeadingCorrectionTable("header\n");
     EXPECT_EQ(t[0], 0);
     EXPECT_EQ(t[180], 180);
 
-    comm::HeadingTable built;
-    EXPECT_EQ(comm::BuildHeadingCorrectionTable(built), -1);
-    EXPECT_EQ(built, comm::IdentityHeadingTable());
+    live::HeadingTable built;
+    EXPECT_EQ(live::BuildHeadingCorrectionTable(built), -1);
+    EXPECT_EQ(built, live::IdentityHeadingTable());
     testsupport::WriteFileBytes(dir_.File("方位センサー補正テーブル.csv"), "h\r\n0,5\r\n10,15\r\n");
-    ASSERT_EQ(comm::BuildHeadingCorrectionTable(built), 0);
+    ASSERT_EQ(live::BuildHeadingCorrectionTable(built), 0);
     EXPECT_EQ(built[3], 8);
     const std::string written = testsupport::ReadFileBytes(dir_.File("方位センサー配列.csv"));
     EXPECT_EQ(written.substr(0, 12), "5\r\n6\r\n7\r\n8\r\n");
@@ -343,8 +343,8 @@ TEST_F(Derived, HeadingCorrectionTable) {
 
 TEST_F(Derived, CorrectHeadingPairStaysInsideATurn) {
     const settings::SiteState site = Site({{15, "磁方位X"}, {16, "磁方位Y"}});
-    const comm::ConversionTables tables = derivedtest::ExactTables();
-    comm::HeadingTable table = comm::IdentityHeadingTable();
+    const live::ConversionTables tables = derivedtest::ExactTables();
+    live::HeadingTable table = live::IdentityHeadingTable();
     table[0] = 300;   // 471 -> 111
     table[90] = -200;  // -29 -> 331
     struct Case {
@@ -355,13 +355,13 @@ TEST_F(Derived, CorrectHeadingPairStaysInsideATurn) {
         store::ChannelValues v = store::MissingValues();
         v[15] = c.x;
         v[16] = c.y;
-        comm::CorrectHeadingPair(v, site.roles, table, tables);
-        EXPECT_NEAR(v[15], comm::LookupSinDeg(tables, c.corrected) * 300, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(v[16], comm::LookupCosDeg(tables, c.corrected) * 300, 1e-9) << c.x << "," << c.y;
+        live::CorrectHeadingPair(v, site.roles, table, tables);
+        EXPECT_NEAR(v[15], live::LookupSinDeg(tables, c.corrected) * 300, 1e-9) << c.x << "," << c.y;
+        EXPECT_NEAR(v[16], live::LookupCosDeg(tables, c.corrected) * 300, 1e-9) << c.x << "," << c.y;
     }
     store::ChannelValues v = store::MissingValues();
     v[15] = 10;
-    comm::CorrectHeadingPair(v, site.roles, table, tables);
+    live::CorrectHeadingPair(v, site.roles, table, tables);
     EXPECT_EQ(v[15], 10);
     EXPECT_EQ(v[16], kMissing);
 }
@@ -402,10 +402,10 @@ TEST_F(HeadingRewrite, OnlyTheCompassPairChanges) {
         }
     }
     const std::string file = Join({Sj("ヘッダー"), records[0], records[1], records[2], "END", "after"});
-    comm::HeadingTable table = comm::IdentityHeadingTable();
+    live::HeadingTable table = live::IdentityHeadingTable();
     table[0] = 9;  // north reads as 9: corrected to 180 (9 + 171)
     int corrected = 0;
-    const std::string out = comm::RewriteDataText(file, site_.record, site_.roles, table, derivedtest::ExactTables(), &corrected);
+    const std::string out = live::RewriteDataText(file, site_.record, site_.roles, table, derivedtest::ExactTables(), &corrected);
     EXPECT_EQ(corrected, 2);
     std::vector<std::string> lines = platform::SplitTextLines(out);
     ASSERT_EQ(lines.size(), 6u);
@@ -423,7 +423,7 @@ TEST_F(HeadingRewrite, OnlyTheCompassPairChanges) {
     }
 
     // A file without END gets one; a site without the pair changes nothing else.
-    EXPECT_EQ(comm::RewriteDataText(records[0] + "\n", site_.record, Site({}).roles, table, derivedtest::ExactTables()),
+    EXPECT_EQ(live::RewriteDataText(records[0] + "\n", site_.record, Site({}).roles, table, derivedtest::ExactTables()),
               records[0] + "\r\nEND\r\n");
 }
 
@@ -435,14 +435,14 @@ TEST_F(HeadingRewrite, FileReplacedWithItsBackup) {
     testsupport::WriteFileBytes(path, original);
 
     // Without its correction table the command refuses and the file stays.
-    EXPECT_EQ(comm::CorrectDataFileHeading(path), -1);
+    EXPECT_EQ(live::CorrectDataFileHeading(path), -1);
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0], "方位センサー補正テーブル　読み取り　エラー");
     ui_.ClearMessages();
     EXPECT_EQ(testsupport::ReadFileBytes(path), original);
 
     testsupport::WriteFileBytes(dir_.File("方位センサー補正テーブル.csv"), "h\n0,9\n");
-    ASSERT_EQ(comm::CorrectDataFileHeading(path), 0);
+    ASSERT_EQ(live::CorrectDataFileHeading(path), 0);
     EXPECT_EQ(testsupport::ReadFileBytes(dir_.File("260301100000.BAK")), original);
     const std::string rewritten = testsupport::ReadFileBytes(path);
     EXPECT_NE(rewritten, original);
@@ -452,14 +452,14 @@ TEST_F(HeadingRewrite, FileReplacedWithItsBackup) {
     std::remove(dir_.File("260301100000.BAK").c_str());
     ASSERT_EQ(::mkdir(dir_.File("260301100000.BAK").c_str(), 0755), 0);
     testsupport::WriteFileBytes(path, original);
-    EXPECT_EQ(comm::CorrectDataFileHeading(path), -1);
+    EXPECT_EQ(live::CorrectDataFileHeading(path), -1);
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0], "データファイル作成　エラー");
     ui_.ClearMessages();
     EXPECT_EQ(testsupport::ReadFileBytes(path), original);
     EXPECT_FALSE(common::g_disp_is_open());
 
-    EXPECT_EQ(comm::RewriteDataFile(dir_.File("none.DAT"), comm::IdentityHeadingTable()), -1);
+    EXPECT_EQ(live::RewriteDataFile(dir_.File("none.DAT"), live::IdentityHeadingTable()), -1);
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0], "データファイル読み取り　エラー");
     ui_.ClearMessages();

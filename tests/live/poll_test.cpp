@@ -20,10 +20,10 @@
 #include "comm/commport.h"
 #include "comm/gps.h"
 #include "comm/link.h"
-#include "comm/poll.h"
+#include "live/poll.h"
 #include "platform/ui_qt.h"
 #include "store/liverecord.h"
-#include "tests/comm/derivedtest.h"
+#include "tests/live/derivedtest.h"
 #include "tests/support/pty.h"
 #include "tools/terminal-sim/terminalsim.h"
 
@@ -66,7 +66,7 @@ protected:
         comm::LinkHooks hooks;
         hooks.config = [this] { return config_; };
         hooks.clearTrend = [] { store::ClearTrendBuffer(); };
-        hooks.continuousOutput = [] { comm::ContinuousThreadProc(); };
+        hooks.continuousOutput = [] { live::ContinuousThreadProc(); };
         comm::SetLinkHooks(hooks);
         pcTime_ = {2009, 1, 5, 10, 20, 0};
         common::SetCurrentTime(pcTime_);
@@ -151,12 +151,12 @@ protected:
             pcTime_.minute = static_cast<std::int16_t>(pcTime_.minute + 1);
         }
         common::SetCurrentTime(pcTime_);
-        comm::StartPollThread();
+        live::StartPollThread();
     }
     // A tick and the end of the cycle it started (a reconnection included).
     void TickAndWait() {
         Tick();
-        ASSERT_TRUE(ServeUntil([] { return !comm::PollWorkerRunning(); }, Millis(120000)));
+        ASSERT_TRUE(ServeUntil([] { return !live::PollWorkerRunning(); }, Millis(120000)));
     }
     // In continuous output: a tick and the record the worker applies for its second, up to its
     // end (the readout request comes last).
@@ -223,10 +223,10 @@ TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
         int mendedAtDialog;  // the reconnection's dialog in which the terminal behaves again
     };
     const Case cases[] = {
-        {"garbage", sim::Fault::Garbage, 0, comm::kPollBadStamp, 2},
-        {"silence", sim::Fault::Silence, 0, comm::kPollNoReply, 2},
+        {"garbage", sim::Fault::Garbage, 0, live::kPollBadStamp, 2},
+        {"silence", sim::Fault::Silence, 0, live::kPollNoReply, 2},
         // The terminal still answers the connect; only its records are cut.
-        {"a line of 100 characters", sim::Fault::ShortLines, 100, comm::kPollBadLength, 1},
+        {"a line of 100 characters", sim::Fault::ShortLines, 100, live::kPollBadLength, 1},
     };
     sim::TerminalSim& term = StartTerminal();
     ASSERT_EQ(Connect(), 0);
@@ -306,7 +306,7 @@ TEST_F(PollTest, ACancelledReconnectionLeavesTheLinkDisconnected) {
     term.ClearLog();
     Tick();
     Serve(Millis(500));
-    EXPECT_FALSE(comm::PollWorkerRunning());
+    EXPECT_FALSE(live::PollWorkerRunning());
     EXPECT_EQ(TestsReceived(), 0u);
     comm::OnDisconnectCommand();
     EXPECT_EQ(term.ReceivedBytes(), "");
@@ -429,13 +429,13 @@ TEST_F(PollTest, ATerminalWhoseClockStandsDoesNotHoldTheCycle) {
     // The second cycle asks again, a pause apart, and gives up.
     const Millis start = Now();
     TickAndWait();
-    EXPECT_LT((Now() - start).count(), 1000 + comm::kSameRecordLimit.count() + 1000);
+    EXPECT_LT((Now() - start).count(), 1000 + live::kSameRecordLimit.count() + 1000);
     EXPECT_GT(terminal.Tests(), 5);
-    EXPECT_LE(terminal.Tests(), static_cast<int>(1 + 1 + comm::kSameRecordLimit / comm::kSameRecordPause + 1));
+    EXPECT_LE(terminal.Tests(), static_cast<int>(1 + 1 + live::kSameRecordLimit / live::kSameRecordPause + 1));
     EXPECT_TRUE(comm::Link().pollLine.Empty());
     TickAndWait();
-    EXPECT_EQ(ErrorLog().find(comm::kPollStaleRecord), ErrorLog().rfind(comm::kPollStaleRecord));
-    EXPECT_TRUE(Logged(comm::kPollStaleRecord));
+    EXPECT_EQ(ErrorLog().find(live::kPollStaleRecord), ErrorLog().rfind(live::kPollStaleRecord));
+    EXPECT_TRUE(Logged(live::kPollStaleRecord));
     EXPECT_EQ(comm::Link().connected.load(), 1);
 }
 
@@ -489,7 +489,7 @@ TEST_F(PollTest, ContinuousOutputCarriesTheGpsPosition) {
         EXPECT_EQ(v[2], kMissing);
         EXPECT_NEAR(v[22], 35.41, 1e-9);
     }
-    EXPECT_TRUE(Logged(comm::kContinuousLost));
+    EXPECT_TRUE(Logged(live::kContinuousLost));
 
     comm::StopCommunication();
     EXPECT_EQ(comm::Link().lineHeld.load(), 0);

@@ -1,21 +1,21 @@
-#include "comm/recordapply.h"
+#include "live/recordapply.h"
 
 #include <mutex>
 
-#include "comm/derived.h"
 #include "common/datetime.h"
 #include "common/displaystate.h"
 #include "common/readouttexts.h"
+#include "live/derived.h"
 #include "platform/cp932.h"
+#include "platform/guarded.h"
 #include "platform/hooks.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/conversions.h"
-#include "platform/guarded.h"
 #include "store/liverecord.h"
 #include "store/valueformat.h"
 
-namespace comm {
+namespace live {
 namespace {
 
 platform::Guarded<RecordHooks> g_hooks;
@@ -101,4 +101,4 @@ int ApplyRecord(const std::string& received) {
 
 void ResetRecordApply() { g_hooks.Set({}); }
 
-}  // namespace comm
+}  // namespace live

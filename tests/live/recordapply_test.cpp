@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/comm/derivedtest.h"
+#include "tests/live/derivedtest.h"
 #include "tests/support/records.h"
 
 namespace {
@@ -19,7 +19,7 @@ class ApplyRecordTest : public derivedtest::DerivedFixture {
 protected:
     void SetUp() override {
         DerivedFixture::SetUp();
-        comm::SetRecordHooks({[this](const std::string& line) { written_.push_back(line); }});
+        live::SetRecordHooks({[this](const std::string& line) { written_.push_back(line); }});
     }
     std::unique_ptr<store::TrendRing> Ring() {
         auto r = std::make_unique<store::TrendRing>();
@@ -32,7 +32,7 @@ protected:
 TEST_F(ApplyRecordTest, ConvertedValuesAndTheRebuiltLine) {
     common::SetDisplay(common::kModeMonitor);
     const std::string line = Record28("2009/01/05 10:23:45");
-    ASSERT_EQ(comm::ApplyRecord(line), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(line), live::kApplied);
 
     const store::ChannelValues v = store::GetLiveValues();
     EXPECT_EQ(v[2], 12.3);
@@ -55,13 +55,13 @@ TEST_F(ApplyRecordTest, ConvertedValuesAndTheRebuiltLine) {
     EXPECT_STREQ(common::GetReadoutTexts().airTemperature, "");  // value texts only in the camera view
 
     // The next record: no second step of the display mode, a readout request every time.
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:23:46")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/05 10:23:46")), live::kApplied);
     EXPECT_FALSE(common::TakeRequest(d.redrawRequest));
     EXPECT_TRUE(common::TakeRequest(d.readoutRequest));
 }
 
 TEST_F(ApplyRecordTest, MidnightRecord) {
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/06 00:00:01")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/06 00:00:01")), live::kApplied);
     // The KP marks keep the time as it arrived; the line and the readout the record hour 24.
     EXPECT_EQ(store::GetRecordTimeText(), "2009/01/06 00:00:01");
     ASSERT_EQ(written_.size(), 1u);
@@ -70,12 +70,12 @@ TEST_F(ApplyRecordTest, MidnightRecord) {
 }
 
 TEST_F(ApplyRecordTest, LinesWithoutARecordChangeNothing) {
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:23:45")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/05 10:23:45")), live::kApplied);
     const store::ChannelValues before = store::GetLiveValues();
     common::TakeRequest(common::Display().readoutRequest);
-    EXPECT_EQ(comm::ApplyRecord(""), comm::kNothingToApply);
+    EXPECT_EQ(live::ApplyRecord(""), live::kNothingToApply);
     for (const std::string garbage : {"?", "#$%&*+-=@[]^_{|}~<>;:!0123456789", "ERROR", "2009/01/0"}) {
-        EXPECT_EQ(comm::ApplyRecord(garbage), comm::kNoRecord) << garbage;
+        EXPECT_EQ(live::ApplyRecord(garbage), live::kNoRecord) << garbage;
     }
     // The converted values are not fed through the conversions again.
     EXPECT_EQ(store::GetLiveValues(), before);
@@ -85,13 +85,13 @@ TEST_F(ApplyRecordTest, LinesWithoutARecordChangeNothing) {
 }
 
 TEST_F(ApplyRecordTest, DamagedStampKeepsTheRingAndFillsGapsLater) {
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:20:07")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/05 10:20:07")), live::kApplied);
     // A minute that is no digit: the values apply, the ring has no column for them.
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:2x:08")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/05 10:2x:08")), live::kApplied);
     auto ring = Ring();
     EXPECT_EQ(ring->currentColumn, 7);
     EXPECT_EQ(ring->values[2][8], kMissing);
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:20:10")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/05 10:20:10")), live::kApplied);
     ring = Ring();
     EXPECT_EQ(ring->previousColumn, 7);
     for (int col : {8, 9, 10}) EXPECT_EQ(ring->values[2][static_cast<std::size_t>(col)], 12.3) << col;
@@ -108,7 +108,7 @@ TEST_F(ApplyRecordTest, CameraReadouts) {
     }
     rec.channels[12].format = 4;
     settings::PublishSite(rec, site.roles);
-    comm::UpdateKpState([](comm::KpState& k) { k.kp = 10; });
+    live::UpdateKpState([](live::KpState& k) { k.kp = 10; });
     common::SetDisplay(common::kModeCamera);
 
     std::string line = "2009/01/05 10:23:45," + kRecordColumns12;
@@ -116,7 +116,7 @@ TEST_F(ApplyRecordTest, CameraReadouts) {
                              "    35", "    23", "   139", "     8", "     0", "     0", "     0", "     0"};
     for (const char* e : extra) line += std::string(",") + e;
     ASSERT_EQ(line.size(), 189u);
-    ASSERT_EQ(comm::ApplyRecord(line), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(line), live::kApplied);
     const common::ReadoutTexts t = common::GetReadoutTexts();
     EXPECT_STREQ(t.kp, " 10.010");
     EXPECT_STREQ(t.airTemperature, "   12.3");
@@ -130,7 +130,7 @@ TEST_F(ApplyRecordTest, CameraReadouts) {
 
 TEST_F(ApplyRecordTest, CameraReadoutWithoutKpChannel) {
     common::SetDisplay(common::kModeCamera);
-    ASSERT_EQ(comm::ApplyRecord(Record28("2009/01/05 10:23:45")), comm::kApplied);
+    ASSERT_EQ(live::ApplyRecord(Record28("2009/01/05 10:23:45")), live::kApplied);
     // No channel named "ＫＰ": channel 0 is the wind direction, not a KP to show.
     EXPECT_STREQ(common::GetReadoutTexts().kp, "       ");
     EXPECT_STREQ(common::GetReadoutTexts().airTemperature, "   12.3");

@@ -13,7 +13,7 @@
 
 #include "platform/clock.h"
 
-namespace comm {
+namespace live {
 
 // The error-log texts of a reply that ends the cycle with a reconnection.
 constexpr const char* kPollNoReply = "通信障害(TEST受信待ち)  エラー";
@@ -54,7 +54,8 @@ bool PollWorkerRunning();
 // Joins the poll worker within limit (the program's one wait); true when none is left.
 bool JoinPollWorker(platform::Millis limit);
 
-// Back to the start: the worker joined, the loss notes forgotten (part of ResetLink).
+// Back to the start: the link's workers stopped, the loss notes forgotten (part of
+// ResetLiveState).
 void ResetPolling();
 
-}  // namespace comm
+}  // namespace live

@@ -1,4 +1,4 @@
-#include "comm/poll.h"
+#include "live/poll.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,20 +7,16 @@
 #include "comm/commport.h"
 #include "comm/gps.h"
 #include "comm/link.h"
-#include "comm/recordapply.h"
 #include "comm/worker.h"
 #include "common/datetime.h"
 #include "common/errorlog.h"
+#include "live/recordapply.h"
 #include "platform/ui.h"
 #include "settings/sitefile.h"
 #include "store/dataline.h"
 
-namespace comm {
+namespace live {
 namespace {
-
-// One cycle at a time: pollIdle is cleared before a cycle starts and set only at its end, and
-// the worker refuses a start while the last one still runs.
-WorkerThread g_poll;
 
 // A stale-record episode is logged once, not every second.
 std::atomic<bool> g_staleLogged{false};
@@ -28,8 +24,8 @@ std::atomic<bool> g_staleLogged{false};
 constexpr std::size_t kReplyCapacity = 254;
 
 bool StillPolling() {
-    LinkState& link = Link();
-    return link.connected.load() == 1 && link.lineHeld.load() != 1 && GetLinkStatus() == LinkStatus::Connected;
+    comm::LinkState& link = comm::Link();
+    return link.connected.load() == 1 && link.lineHeld.load() != 1 && comm::GetLinkStatus() == comm::LinkStatus::Connected;
 }
 
 // The units digit of the seconds of a reply's stamp ("yyyy/mm/dd hh:mm:ss" or "yy/mm/dd
@@ -77,19 +73,21 @@ void LoseLine(const char* text, const std::string* line = nullptr) {
 void ApplyMissingRecord() { ApplyRecord(MissingRecordText(common::CurrentTime())); }
 
 void SetPollIdle() {
-    LinkState& link = Link();
+    comm::LinkState& link = comm::Link();
     if (link.connected.load() == 1) link.pollIdle = 1;
     platform::WakeWaiters();
 }
 
 int StartPollThread() {
-    LinkState& link = Link();
+    comm::LinkState& link = comm::Link();
     // A connect or disconnect that runs owns the line; in continuous output its worker does.
-    if (GetLinkStatus() != LinkStatus::Connected || link.connectionType.load() == 4) return 0;
+    if (comm::GetLinkStatus() != comm::LinkStatus::Connected || link.connectionType.load() == 4) return 0;
     if (link.lineHeld.load() == 1) return 0;
     std::int16_t idle = 1;
     if (!link.pollIdle.compare_exchange_strong(idle, 0)) return 0;
-    if (!g_poll.Start(PollThreadProc)) {
+    // One cycle at a time: pollIdle is cleared before a cycle starts and set only at its end,
+    // and the worker refuses a start while the last one still runs.
+    if (!comm::PollWorker().Start(PollThreadProc)) {
         // The last cycle's worker has not quite returned; this tick's cycle is left out.
         common::WriteErrorLog("ポーリングスレッド  起動できません");
         SetPollIdle();
@@ -98,10 +96,10 @@ int StartPollThread() {
 }
 
 void PollThreadProc() {
-    LinkState& link = Link();
+    comm::LinkState& link = comm::Link();
     const std::int16_t com = link.terminalCom.load();
-    FlushInput(com);
-    SendStringCR(com, "TEST");
+    comm::FlushInput(com);
+    comm::SendStringCR(com, "TEST");
     // The line the cycle before kept; taken out first so that nothing applies it twice.
     const std::string kept = link.pollLine.Get();
     link.pollLine.Clear();
@@ -110,7 +108,7 @@ void PollThreadProc() {
     const platform::Millis asked = platform::GetClock().Now();
     char buf[kReplyCapacity + 1];
     for (;;) {
-        const int r = ReadLineCR(com, buf, kReplyCapacity);
+        const int r = comm::ReadLineCR(com, buf, kReplyCapacity);
         // A command has taken the line, or a disconnect runs: the reply is dropped.
         if (!StillPolling()) break;
         if (r != 0) {
@@ -140,7 +138,7 @@ void PollThreadProc() {
             }
             platform::Pause(kSameRecordPause);
             if (!StillPolling()) break;
-            SendStringCR(com, "TEST");
+            comm::SendStringCR(com, "TEST");
             continue;
         }
         int channels = 0;
@@ -160,28 +158,28 @@ void PollThreadProc() {
 }
 
 int Reconnect() {
-    LinkState& link = Link();
+    comm::LinkState& link = comm::Link();
     auto giveUp = [&] {
         link.connected = 0;
         // The frame offers the connect again; a disconnect that waits finds nothing to do.
-        MoveLinkStatus(LinkStatus::Connected, LinkStatus::Disconnected);
+        comm::MoveLinkStatus(comm::LinkStatus::Connected, comm::LinkStatus::Disconnected);
         platform::WakeWaiters();
-        return kConnectCancelled;
+        return comm::kConnectCancelled;
     };
-    HangUp();
+    comm::HangUp();
     for (;;) {
-        SleepSeconds(1);
+        comm::SleepSeconds(1);
         // A disconnect asked for meanwhile (F4, the window closing) ends the reconnection.
-        if (GetLinkStatus() != LinkStatus::Connected) return giveUp();
-        const int r = ConnectTerminal(CurrentLinkConfig());
-        if (r == kConnectOk && GetLinkStatus() == LinkStatus::Connected) return 0;
-        HangUp();
-        if (r == kConnectOk || r == kConnectCancelled) return giveUp();
+        if (comm::GetLinkStatus() != comm::LinkStatus::Connected) return giveUp();
+        const int r = comm::ConnectTerminal(comm::CurrentLinkConfig());
+        if (r == comm::kConnectOk && comm::GetLinkStatus() == comm::LinkStatus::Connected) return 0;
+        comm::HangUp();
+        if (r == comm::kConnectOk || r == comm::kConnectCancelled) return giveUp();
     }
 }
 
 void ContinuousThreadProc() {
-    LinkState& link = Link();
+    comm::LinkState& link = comm::Link();
     int lastSecond = -1;
     if (link.connectionType.load() != 4) return;
     link.lineHeld = 1;
@@ -189,14 +187,14 @@ void ContinuousThreadProc() {
 
     const std::int16_t gps = link.gpsCom.load();
     if (gps != -1) {
-        FlushInput(gps);
-        StartGpsOutput();
+        comm::FlushInput(gps);
+        comm::StartGpsOutput();
     }
     char buf[kReplyCapacity + 1];
     std::int16_t com = link.terminalCom.load();
-    if (IsCommPortOpen(com)) {
-        ReadLineCR(com, buf, kReplyCapacity);
-        FlushInput(com);
+    if (comm::IsCommPortOpen(com)) {
+        comm::ReadLineCR(com, buf, kReplyCapacity);
+        comm::FlushInput(com);
     }
     // Until the terminal's first record the seconds carry no values (the live values may be
     // those of a record long gone).
@@ -214,20 +212,20 @@ void ContinuousThreadProc() {
             link.readerPaused = true;
             platform::WakeWaiters();
             auto released = [&] { return !link.commandHolds.load() || link.pollIdle.load() == 0; };
-            while (!platform::WaitFor(released, kLineWaitLimit)) {
+            while (!platform::WaitFor(released, comm::kLineWaitLimit)) {
             }
             link.readerPaused = false;
             link.lineHeld = 1;
-            FlushInput(com);
+            comm::FlushInput(com);
             // What the terminal sent before the command is no record of the seconds since.
             line = MissingRecordText(common::CurrentTime());
             continue;
         }
-        if (IsCommPortOpen(com)) {
-            const int r = ReadLineCR(com, buf, kReplyCapacity);
+        if (comm::IsCommPortOpen(com)) {
+            const int r = comm::ReadLineCR(com, buf, kReplyCapacity);
             if (r != 0) {
                 lose();
-                CloseCommPort(com);
+                comm::CloseCommPort(com);
                 link.terminalCom = -1;
                 com = -1;
             } else if (buf[0] == '?') {
@@ -242,7 +240,7 @@ void ContinuousThreadProc() {
             platform::Pause(platform::Millis(10));
         }
         if (link.commandHolds.load()) continue;
-        PutGpsIntoRecord(line);
+        comm::PutGpsIntoRecord(line);
         const common::DateTimeRecord now = common::CurrentTime();
         if (now.second != lastSecond) {
             StampWithPcTime(line, now);
@@ -256,13 +254,13 @@ void ContinuousThreadProc() {
     SetPollIdle();
 }
 
-bool PollWorkerRunning() { return g_poll.Running(); }
+bool PollWorkerRunning() { return comm::PollWorker().Running(); }
 
-bool JoinPollWorker(platform::Millis limit) { return g_poll.Join(limit); }
+bool JoinPollWorker(platform::Millis limit) { return comm::PollWorker().Join(limit); }
 
 void ResetPolling() {
-    g_poll.Join(kJoinLimit);
+    comm::StopLinkWorkers();
     g_staleLogged = false;
 }
 
-}  // namespace comm
+}  // namespace live

@@ -11,11 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "comm/derived.h"
-#include "comm/recordapply.h"
 #include "common/displaystate.h"
 #include "common/errorlog.h"
 #include "common/readouttexts.h"
+#include "live/derived.h"
+#include "live/recordapply.h"
 #include "platform/cp932.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
@@ -24,8 +24,8 @@
 
 namespace derivedtest {
 
-inline comm::ConversionTables ExactTables() {
-    comm::ConversionTables t;
+inline live::ConversionTables ExactTables() {
+    live::ConversionTables t;
     const double rad = 3.14159265358979323846 / 180.0;
     for (int d = 0; d <= 90; ++d) {
         t.sine[static_cast<std::size_t>(d)] = std::sin(d * rad);
@@ -42,15 +42,15 @@ protected:
     void SetUp() override {
         CommFixture::SetUp();
         ResetAll();
-        comm::PublishConversionTables(ExactTables());
+        live::PublishConversionTables(ExactTables());
     }
     void TearDown() override {
         ResetAll();
         CommFixture::TearDown();
     }
     static void ResetAll() {
-        comm::ResetDerivedState();
-        comm::ResetRecordApply();
+        live::ResetDerivedState();
+        live::ResetRecordApply();
         store::ResetLiveRecords();
         common::ResetDisplayState();
         common::SetReadoutTexts({});

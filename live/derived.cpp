@@ -1,4 +1,4 @@
-#include "comm/derived.h"
+#include "live/derived.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,12 +15,12 @@
 #include "platform/binimage.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/guarded.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/conversions.h"
-#include "platform/guarded.h"
 
-namespace comm {
+namespace live {
 namespace {
 
 using store::kMissing;
@@ -379,7 +379,7 @@ GpsPositionText BuildGpsPosition(const store::ChannelValues& v, const settings::
 
 std::string FormatGpsPosition(const store::ChannelValues& v, const settings::ElementRoles& roles) {
     GpsPositionText p = BuildGpsPosition(v, roles);
-    if (p.shown && p.withSeconds) SendCamcorderSentence(p.latI, p.latSecI, p.lonI, p.lonSecI);
+    if (p.shown && p.withSeconds) comm::SendCamcorderSentence(p.latI, p.latSecI, p.lonI, p.lonSecI);
     return p.text;
 }
 
@@ -551,4 +551,4 @@ void ResetDerivedState() {
     PublishConversionTables(ConversionTables{});
 }
 
-}  // namespace comm
+}  // namespace live

@@ -15,7 +15,7 @@ struct SiteRecord;
 struct SiteState;
 }  // namespace settings
 
-namespace comm {
+namespace live {
 
 struct RecordHooks {
     // The per-second writer: gets the rebuilt line (four-digit year, ending in "\n").
@@ -42,4 +42,4 @@ void FillCameraReadouts(const store::ChannelValues& v, const settings::SiteState
 // Back to the start: no hooks.
 void ResetRecordApply();
 
-}  // namespace comm
+}  // namespace live
