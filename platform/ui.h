@@ -110,9 +110,10 @@ struct UiForms {
     // The connecting window of a connect in progress, run modally through Ui().RunModal on the
     // user-interface thread until it has ended. Headless: returns at once, so the opener gives
     // the window up and its worker stops. Built by comm_ui.
-    std::function<void(const std::shared_ptr<WorkerWindow>& window)> connecting;    // The file chooser of the open-data-file command, starting in a folder and listing the data
+    std::function<void(const std::shared_ptr<WorkerWindow>& window)> connecting;
+    // The file chooser of the open-data-file command, starting in a folder and listing the data
     // files ("*.DAT *.dat"), run modally through Ui().RunModal: the chosen path, or nothing for
-    // Cancel. Headless: nothing chosen. Built by comm_ui.
+    // Cancel. Headless: nothing chosen. Built by review_ui.
     std::function<std::optional<std::string>(const std::string& folder)> chooseDataFile;
 };
 // A copy of the forms in use (a form may be replaced while another thread runs one).

@@ -1,0 +1,3 @@
+// A logic file that includes a widget header under its module's folder name.
+#include "comm/link.h"
+#include <QtWidgets/QDialog>
