@@ -93,6 +93,7 @@ void WireAreas() {
     WireRecording();
     WireCamera();
     WireReview();
+    WireWeatherMarks();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
