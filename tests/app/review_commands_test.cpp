@@ -29,7 +29,7 @@
 #include "review/datalist.h"
 #include "review/graphs.h"
 #include "review/kprows.h"
-#include "review/zoomband.h"
+#include "review/trendgraph.h"
 #include "settings/sitefile.h"
 #include "store/datafile.h"
 #include "store/monthtable.h"
