@@ -67,8 +67,9 @@ void WriteLine(std::string_view line) {
 // Closes the open file; false when a write or the close failed.
 bool CloseOpenFile() {
     std::FILE* f = g_open.file.release();
-    g_open.buffer.reset();
     const bool closed = std::fclose(f) == 0;
+    // The stream wrote through the buffer up to its close.
+    g_open.buffer.reset();
     return closed && !g_open.failed;
 }
 
