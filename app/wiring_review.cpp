@@ -101,6 +101,9 @@ void OnGraphZoom() {
         common::Report().pageCount = 1;
         common::RaiseRequest(Display().relayoutRequest);
         if (CMainFrame* frame = CMainFrame::Instance()) frame->ApplyDisplayLayout();
+        // Coming from the time or KP graph the first paint only restores the view's scale:
+        // the view's next tick draws the graph.
+        common::RaiseRequest(Display().redrawRequest);
     }
     EndGraphCommand(common::kDrawFull);
 }

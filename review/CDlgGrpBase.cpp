@@ -67,11 +67,11 @@ CDlgGrpBase::CDlgGrpBase(bool kp, QWidget* parent) : QDialog(parent), kp_(kp) {
         return e;
     };
 
-    label(kp_ ? QStringLiteral("距離　表示範囲　　　　 開始") : QStringLiteral("時間　表示範囲　　　　 開始"), 10, 12, 100);
-    rangeStart_ = edit(kp_ ? 1123 : 1132, 112, 10, 40);
-    label(kp_ ? QStringLiteral("Km 　　～　　　 終了") : QStringLiteral("　　 　　～　 　 終了"), 156, 12, 70);
-    rangeEnd_ = edit(kp_ ? 1124 : 1133, 228, 10, 40);
-    if (kp_) label(QStringLiteral("Km"), 272, 12, 20);
+    label(kp_ ? QStringLiteral("距離　表示範囲　　　　 開始") : QStringLiteral("時間　表示範囲　　　　 開始"), 10, 12, 124);
+    rangeStart_ = edit(kp_ ? 1123 : 1132, 136, 10, 36);
+    label(kp_ ? QStringLiteral("Km 　　～　　　 終了") : QStringLiteral("　　 　　～　 　 終了"), 176, 12, 80);
+    rangeEnd_ = edit(kp_ ? 1124 : 1133, 258, 10, 36);
+    if (kp_) label(QStringLiteral("Km"), 298, 12, 20);
 
     static const int kMaxIds[3] = {1119, 1130, 1131}, kMinIds[3] = {1120, 1121, 1122}, kNameIds[3] = {1134, 1135, 1136};
     for (int g = 0; g < 3; ++g) {

@@ -84,16 +84,18 @@ int NumberAt(std::string_view line, std::size_t pos, std::size_t n) {
     return negative ? -v : v;
 }
 
-float FieldValue(std::string_view field, bool windDirection) {
+float FieldValue(std::string_view field) {
     if (field.empty()) return static_cast<float>(store::kMissing);
     const char last = field.back();
-    if (windDirection && (last == 'N' || last == 'E' || last == 'S' || last == 'W'))
+    // Every channel of the direction format is written as its 16-point name, not only the wind
+    // direction's: read as a number, each would come back as 0 (north).
+    if (last == 'N' || last == 'E' || last == 'S' || last == 'W')
         return static_cast<float>(store::DirectionCodeToDegrees(store::ParseWindDirectionName(field)));
     if (last == ' ') return static_cast<float>(store::kMissing);
     return static_cast<float>(common::ParseNumber(field));
 }
 
-bool ParseKpRow(std::string_view line, int windChannel, KpRow& row) {
+bool ParseKpRow(std::string_view line, KpRow& row) {
     if (line.size() < kTimeChars) return false;
     row.time.year = static_cast<std::int16_t>(NumberAt(line, 0, 4));
     row.time.month = static_cast<std::int16_t>(NumberAt(line, 5, 2));
@@ -110,7 +112,7 @@ bool ParseKpRow(std::string_view line, int windChannel, KpRow& row) {
         std::string_view field = line.substr(pos, j - pos);
         // A field of 20 characters without its end skips the 21st.
         pos = j + 1;
-        row.values[static_cast<std::size_t>(c)] = FieldValue(field, c == windChannel);
+        row.values[static_cast<std::size_t>(c)] = FieldValue(field);
     }
     return true;
 }
@@ -281,7 +283,6 @@ void ConvertToKpFiles(const KpModeQuestion& askMode) {
 }
 
 void ParseKpFileText(std::string_view text, GraphHeaderLines& headers, KpRows& rows) {
-    const int wind = settings::CurrentSite()->roles.windDirection;
     store::LinePieces pieces(text);
     store::LinePiece piece;
     int lines = 0;
@@ -297,7 +298,7 @@ void ParseKpFileText(std::string_view text, GraphHeaderLines& headers, KpRows& r
         }
         if (rows.count() >= kKpRowLimit) break;
         KpRow row;
-        if (ParseKpRow(line, wind, row)) rows.rows.push_back(row);
+        if (ParseKpRow(line, row)) rows.rows.push_back(row);
     }
 }
 

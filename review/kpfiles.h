@@ -63,7 +63,8 @@ void ConvertToKpFiles(const KpModeQuestion& askMode);
 
 // The rows of a KP file's text: six header lines, then up to 30000 rows. A line longer than
 // 255 characters is read as its first 255 (the rest is no line of its own); a line shorter
-// than its time (19 characters) is no row; fields past a line's end are missing.
+// than its time (19 characters) is no row; fields past a line's end are missing. A field ending
+// in N, E, S or W is a 16-point name (in degrees), one ending in a blank is missing.
 void ParseKpFileText(std::string_view text, GraphHeaderLines& headers, KpRows& rows);
 // The command: a KP file chosen (starting in folder; nothing for Cancel) becomes the current KP
 // file and, when it can be read, is loaded into KpRows and the header lines under the message

@@ -427,7 +427,15 @@ TEST_F(ReviewCommandsTest, TheZoomGraphRefusesWithoutRecordsAndPagesThroughItsSl
 
     Records(3600);
     review::Trend().graphSlot = 0;
+    // From the time graph: the first paint restores the scale, the next tick draws the graph.
+    Run(app::kCmdGraphThreeElements);
     Run(app::kCmdGraphZoom);
+    frame->view()->PaintPending();
+    EXPECT_EQ(frame->view()->logicalSize(), QSize(624, 312));
+    EXPECT_EQ(review::Cursor().cursorShown, 0);
+    frame->view()->ServeRedrawRequest();
+    frame->view()->PaintPending();
+    EXPECT_EQ(review::Calendar().curYear, 2009);
     EXPECT_EQ(Display().displayMode.load(), common::kModeZoomGraph);
     EXPECT_EQ(Display().drawJob.load(), common::kModeZoomGraph);
     // Slot 0 is the air and road pair: the air temperature's scale.

@@ -233,7 +233,7 @@ protected:
 
 TEST_F(KpLoadTest, FieldsOfARowAsTheyLoad) {
     const std::string text = Header() + Row("2009/01/05 10:15:00", {"    NNE", "   3.25", "       ", "  -1.50"}) +
-                             Row("2009/01/05 10:15:01", {"      N", "    ABC"}) +
+                             Row("2009/01/05 10:15:01", {"      N", "    ABC", "    SSW"}) +
                              // Shorter than its time: no row.
                              Row("2009/01/05", {}) +
                              // A field of 20 characters without its comma skips the 21st.
@@ -256,8 +256,9 @@ TEST_F(KpLoadTest, FieldsOfARowAsTheyLoad) {
     EXPECT_FLOAT_EQ(r0.values[3], -1.5f);
     EXPECT_EQ(r0.values[4], -32767.0f);
     EXPECT_EQ(rows.rows[1].values[0], 0.0f);  // "      N"
-    // Not the wind-direction channel: a name is a number read as 0.
+    // What is no name is a number, read as 0; a direction name in any channel is its degrees.
     EXPECT_EQ(rows.rows[1].values[1], 0.0f);
+    EXPECT_EQ(rows.rows[1].values[2], 203.0f);
     EXPECT_EQ(rows.rows[2].values[0], 180.0f);
     // A number is read from its first 19 characters.
     EXPECT_FLOAT_EQ(rows.rows[2].values[1], 1234567890123456789.0f);
