@@ -13,6 +13,7 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/dataline.h"
+#include "store/monthtable.h"
 #include "store/receivedlines.h"
 
 namespace collect {
@@ -94,8 +95,10 @@ bool HasValidRecordTime(std::string_view line) {
     if (t.month < 1 || t.month > 12) return false;
     if (t.day < 1 || t.day > common::GetDaysInMonth(t)) return false;
     if (t.minute > 59 || t.second > 59) return false;
-    if (t.hour == 24) return t.minute == 0 && t.second <= 1;
-    return t.hour <= 23;
+    if (t.hour == 24 && (t.minute != 0 || t.second > 1)) return false;
+    // Midnight has become 24:00 of the day before; any other hour 00 is no hourly record, and
+    // the month loader would refuse the whole month at it.
+    return store::MonthTableHolds(t);
 }
 
 std::string MonthFileName(std::string_view line) {

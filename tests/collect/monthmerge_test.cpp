@@ -177,6 +177,24 @@ TEST_F(MonthMergeTest, LinesWithoutAValidTimeNeverReachAMonthFile) {
     EXPECT_EQ(Store({badMonth}), 4);
 }
 
+TEST_F(MonthMergeTest, ALineTheMonthTableCannotHoldIsLeftOutAndTheMonthLoads) {
+    // Hour 00 past midnight's two seconds is no hourly record (the terminal stamps 01..24): the
+    // month loader would stop at it and refuse the whole month.
+    const std::vector<std::string> good = Hours(2, 1, 3, 1.0);
+    std::string halfPast = Line(At(2026, 1, 2, 0), 2.0);
+    halfPast.replace(14, 2, "30");
+    std::string twoSeconds = Line(At(2026, 1, 2, 0), 2.0);
+    twoSeconds.replace(17, 2, "02");
+    ASSERT_EQ(Store({Line(At(2026, 1, 1, 23), 1.0), halfPast, twoSeconds, good[0], good[1], good[2]}), 0);
+    EXPECT_EQ(File("2601.DAT"), Rebuilt(Line(At(2026, 1, 1, 23), 1.0)) + Rebuilt(good[0]) + Rebuilt(good[1]) +
+                                    Rebuilt(good[2]) + "END\r\n");
+    EXPECT_TRUE(Logged(std::string(collect::kMergeBadTimeLog) + " 2026/01/02 00:30:00"));
+    EXPECT_TRUE(Logged(std::string(collect::kMergeBadTimeLog) + " 2026/01/02 00:00:02"));
+    ASSERT_EQ(store::LoadMonthDataFile(folder_ + "2601.DAT", 1), 0);
+    EXPECT_EQ(store::MonthLineCount(), 4);
+    EXPECT_DOUBLE_EQ(store::GetHourlyValue(1, 0, 2), 1.0);
+}
+
 TEST_F(MonthMergeTest, AnEmptyMonthFileIsWrittenFromTheReceivedLines) {
     testsupport::WriteFileBytes(folder_ + "2601.DAT", "END\r\n");
     const std::vector<std::string> lines = Hours(3, 1, 1, 1.0);
@@ -247,6 +265,7 @@ TEST_F(MonthMergeTest, ValidRecordTimes) {
         {"2026/01/31 24:00:02,", false}, {"2026/01/31 24:30:00,", false}, {"2026/02/29 01:00:00,", false},
         {"2028/02/29 01:00:00,", true}, {"2026/00/10 01:00:00,", false}, {"2026/01/00 01:00:00,", false},
         {"2026/01/10 01:60:00,", false}, {"2026/01/10 1:00:00,", false},  {"26/01/10 01:00:00,", true},
+        {"2026/01/10 00:30:00,", false}, {"2026/01/10 00:00:02,", false}, {"26/01/10 00:59:59,", false},
         {"26/01/10 01:00", false},       {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(collect::HasValidRecordTime(c.line), c.valid) << c.line;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/formatting.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "store/datafile.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const store::ChannelValues plain = store::ReadDataFileFields(p.text);
         for (std::size_t i = 0; i < fast.size(); ++i) Check(Same(fast[i], plain[i]));
         const std::string_view head = p.text.substr(0, 20);
-        Check(Same(store::ParseFieldNumber(head), store::ParseNumber(head)));
+        Check(Same(store::ParseFieldNumber(head), common::ParseNumber(head)));
         store::DataRecord r;
         if (store::AddRecordLine(p.text, parser, r)) {
             Check(ValidRecordTime(r.time));
