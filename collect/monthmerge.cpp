@@ -1,5 +1,6 @@
 #include "collect/monthmerge.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,12 +35,19 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count) {
 
 bool StartsWithEnd(std::string_view line) { return line.substr(0, 3) == "END"; }
 
-// The rebuilt form of a line with CR LF; empty when the line carries no record.
-std::string Rebuilt(std::string_view line, bool map, const settings::SiteRecord& site) {
+// The column count a line is rebuilt with on its own: 12 or 28.
+int RebuiltColumns(std::string_view line) { return store::DetectChannelCount(line) > 12 ? 28 : 12; }
+
+// The rebuilt form of a line with CR LF, at least columns wide; empty when the line carries no
+// record. A line narrower than its month is widened rather than rebuilt from its own length:
+// with only its own count of channels placed, a column that a higher channel reads would be
+// blanked, and the loader reads a month by the width of its first line.
+std::string Rebuilt(std::string_view line, bool map, const settings::SiteRecord& site, int columns) {
     store::ParsedRecord p = store::ParseRecord(line, store::DetectChannelCount(line), map, site);
     if (!p.ok || p.text.empty()) return std::string();
-    if (p.text.back() == '\n') p.text.pop_back();
-    p.text += "\r\n";
+    if (p.fieldCount < columns) p.text = store::BuildRecordText(line, p.values, columns, site);
+    p.text.back() = '\r';
+    p.text += '\n';
     return p.text;
 }
 
@@ -131,11 +139,16 @@ MonthMergeResult MergeMonthText(std::string_view existingText, const std::vector
         out.log += std::string(kMergeBadTimeLog) + " " + std::to_string(badExisting);
     }
 
+    // Every line of the month as wide as the widest, existing or received.
+    int columns = 12;
+    for (const std::string& line : existing) columns = std::max(columns, RebuiltColumns(line));
+    for (const std::string& line : received) columns = std::max(columns, RebuiltColumns(line));
+
     std::string& text = out.text;
     text.reserve((existing.size() + received.size()) * (store::kRebuiltLength28 + 1) + 8);
     std::size_t next = 0;
-    auto writeExisting = [&] { text += Rebuilt(existing[next++], false, site); };
-    auto writeNew = [&](const std::string& line) { text += Rebuilt(line, true, site); };
+    auto writeExisting = [&] { text += Rebuilt(existing[next++], false, site, columns); };
+    auto writeNew = [&](const std::string& line) { text += Rebuilt(line, true, site, columns); };
     for (const std::string& line : received) {
         if (next >= existing.size()) {
             writeNew(line);

@@ -195,6 +195,32 @@ TEST_F(MonthMergeTest, ALineTheMonthTableCannotHoldIsLeftOutAndTheMonthLoads) {
     EXPECT_DOUBLE_EQ(store::GetHourlyValue(1, 0, 2), 1.0);
 }
 
+TEST_F(MonthMergeTest, AShorterLineInTheFileKeepsEveryValue) {
+    // The month began on a 12-channel terminal; the terminal now sends 28 channels, and the site
+    // reads its inputs 1..3 into channels 12..14 (and 13..15 into channels 0..2).
+    for (int i = 0; i < 3; ++i) {
+        site_.channels[static_cast<std::size_t>(i)].input = static_cast<std::int16_t>(13 + i);
+        site_.channels[static_cast<std::size_t>(12 + i)].input = static_cast<std::int16_t>(1 + i);
+    }
+    double v[28];
+    sim::SimulatedValues(At(2026, 1, 1, 1), true, v);
+    const std::string twelve = sim::FormatTerminalLine(12, At(2026, 1, 1, 1), v);
+    testsupport::WriteFileBytes(folder_ + "2601.DAT", twelve + "\r\nEND\r\n");
+    const std::vector<std::string> received = Hours(1, 2, 3, 2.0);
+    ASSERT_EQ(Store(received), 0);
+    const std::vector<std::string> merged = platform::SplitTextLines(File("2601.DAT"));
+    ASSERT_EQ(merged.size(), 4u);
+    // Every field of the old line is in its column (the missing ones blank, as the file held them).
+    const store::ChannelValues before = store::SplitRecordFields(twelve);
+    const store::ChannelValues after = store::SplitRecordFields(merged[0]);
+    for (int c = 0; c < 12; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(after[static_cast<std::size_t>(c)], before[static_cast<std::size_t>(c)], 0.051);
+    }
+    // The month is as wide as its widest line, so the loader reads every channel of every hour.
+    EXPECT_EQ(merged[0].size(), merged[1].size());
+}
+
 TEST_F(MonthMergeTest, AnEmptyMonthFileIsWrittenFromTheReceivedLines) {
     testsupport::WriteFileBytes(folder_ + "2601.DAT", "END\r\n");
     const std::vector<std::string> lines = Hours(3, 1, 1, 1.0);
