@@ -23,6 +23,7 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "settings/syssettings.h"
+#include "store/kpmarkers.h"
 #include "store/liverecord.h"
 
 namespace recording {
@@ -439,7 +440,7 @@ std::optional<std::string> DailyDataFileName(std::string_view line) {
 }
 
 std::string KpHeaderLine(double visibilityOffset, bool lpMark) {
-    char buf[64];
+    char buf[512];  // any double whole: the line is never cut
     std::snprintf(buf, sizeof buf, "%8.0f", visibilityOffset);
     std::string line = platform::Utf8ToCp932("視程　OFFSET[mV] = ") + buf;
     if (lpMark) line += ",LP";
@@ -447,7 +448,7 @@ std::string KpHeaderLine(double visibilityOffset, bool lpMark) {
 }
 
 std::string KpMarkLine(std::string_view timeText, double kp) {
-    char buf[64];
+    char buf[512];  // any double whole: the line keeps its line end, whatever the KP
     std::snprintf(buf, sizeof buf, ", %8.3f\r\n", kp);
     return std::string(timeText.substr(0, 19)) + buf;
 }
@@ -477,8 +478,11 @@ double ReadVisibilityOffset() {
     std::string bytes;
     if (settings::ReadBinaryFile(kVisibilityOffsetFile, bytes, 8, 1) != 0 || bytes.size() < 8) return 0.0;
     const double v = platform::BinReader(bytes).F64(0);
-    // A file that holds no number would make every visibility value none.
-    return std::isfinite(v) ? v : 0.0;
+    // An offset the dialog could not have set (no number, or far beyond the meter's range)
+    // would make every visibility value none or absurd, and the marker file's header too.
+    if (store::VisibilityOffsetInRange(v)) return v;
+    common::WriteErrorLog(std::string(kVisibilityOffsetFile) + " 範囲外の値");
+    return 0.0;
 }
 
 int WriteVisibilityOffset(double offset) {

@@ -127,7 +127,8 @@ LineTarget ChooseLineTarget(int interval, std::string_view line, std::string_vie
 // and the KP is below 0.
 double ProposeKp(double kp, int kpDirection);
 
-// "visoff.dat" of the program directory: 0 when it is missing, short or holds no number.
+// "visoff.dat" of the program directory: 0 when it is missing or short, or holds a number
+// outside the offset range (logged).
 double ReadVisibilityOffset();
 // 0, or -1 when the file could not be written.
 int WriteVisibilityOffset(double offset);

@@ -3,12 +3,14 @@
 // the ends of a recording and what they ask of the camera, and "visoff.dat".
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "comm/link.h"
+#include "platform/binimage.h"
 #include "settings/syssettings.h"
 #include "tests/recording/recordingtest.h"
 
@@ -375,6 +377,28 @@ TEST_F(RecordingTest, VisibilityOffsetFile) {
     EXPECT_EQ(live::GetKpState().visibilityOffset, -12.25);
     EXPECT_EQ(comm::Link().fanOn.load(), 0);
     EXPECT_FALSE(recording::IsRecording());
+
+    // A number the offset dialog would refuse is no offset: 0, and the log says why.
+    for (double bad : {1e19, 1000.5, -1001.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        platform::BinWriter w(8);
+        w.PutF64(0, bad);
+        testsupport::WriteFileBytes(file, w.ImageString());
+        EXPECT_EQ(recording::ReadVisibilityOffset(), 0.0);
+    }
+    EXPECT_TRUE(Logged(recording::kVisibilityOffsetFile));
+}
+
+TEST_F(RecordingTest, AMarkLineIsNeverCut) {
+    // Whatever KP reaches the writer, the line keeps its line end, so the next mark never joins it.
+    for (double kp : {1e55, -1e300, 12.5}) {
+        SCOPED_TRACE(kp);
+        const std::string line = recording::KpMarkLine("2026/12/19 10:00:00", kp);
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+    }
+    EXPECT_EQ(recording::KpMarkLine("2026/12/19 10:00:00", 12.5), "2026/12/19 10:00:00,   12.500\r\n");
 }
 
 }  // namespace
