@@ -3,6 +3,13 @@
 // the ends of a recording and what they ask of the camera, and "visoff.dat".
 
 #include <cstdlib>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <cerrno>
 #include <limits>
 #include <map>
 #include <optional>
@@ -326,16 +333,93 @@ TEST_F(RecordingTest, GapFillingReplacesTheFileWhole) {
     const std::string path = DataFile("a.DAT");
     const std::string before = platform::JoinTextLines({At("10:00:00") + ",a", At("10:00:03") + ",b"});
     testsupport::WriteFileBytes(path, before);
-    // The temporary cannot be made: the file stays as it was.
-    ::mkdir((path + ".tmp").c_str(), 0755);
+    // The new contents cannot be written: the file stays as it was, and nothing is left beside it.
+    platform::SetFileStepHook([](platform::FileStep step, const std::string&) {
+        return step == platform::FileStep::Write ? ENOSPC : 0;
+    });
     EXPECT_EQ(recording::FillSecondGaps(path), -1);
+    platform::SetFileStepHook({});
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
-    ::rmdir((path + ".tmp").c_str());
+    EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"a.DAT"});
     int added = 0;
     EXPECT_EQ(recording::FillSecondGaps(path, &added), 0);
     EXPECT_EQ(added, 2);
     EXPECT_EQ(Lines(path).size(), 4u);
-    EXPECT_FALSE(platform::FindFileNoCase(dir_.File("data"), "a.DAT.tmp"));
+    EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"a.DAT"});
+}
+
+TEST_F(RecordingTest, TheGapFillFollowsNoLeftTemporaryAndAStartRemovesThem) {
+    // What an older version's gap fill left when it was killed, and a planted link in its place.
+    const std::string other = dir_.File("other.txt");
+    testsupport::WriteFileBytes(other, "keep");
+    testsupport::WriteFileBytes(DataFile("261218090000.DAT.tmp"), "half a fill");
+    Start();
+    EXPECT_FALSE(platform::FindFileNoCase(dir_.File("data"), "261218090000.DAT.tmp"));
+    EXPECT_TRUE(Logged("261218090000.DAT.tmp"));
+    const recording::RecordingState st = recording::GetRecordingState();
+    ASSERT_EQ(::symlink(other.c_str(), (st.dataPath + ".tmp").c_str()), 0);
+    for (long long s : {0, 1, 3}) Offer(Line(Stamp(s)));
+    recording::StopSecondRecording();
+    EXPECT_EQ(Stamps(st.dataPath), (std::vector<std::string>{Stamp(0), Stamp(1), Stamp(2), Stamp(3)}));
+    EXPECT_EQ(testsupport::ReadFileBytes(other), "keep");
+}
+
+// Writes past limit bytes of any file fail for the scope's life, as on a disk that is full:
+// the write that crosses the limit writes up to it (a short write), the next one fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeLineAndSaysSo) {
+    Start();
+    const recording::RecordingState st = recording::GetRecordingState();
+    {
+        const FileSizeLimit full(4096);
+        for (long long s = 0; s < 200 && recording::IsRecording(); ++s) Offer(Line(Stamp(s)));
+    }
+    EXPECT_FALSE(recording::IsRecording());
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgRecordingWrite});
+    EXPECT_EQ(camera_.videoStops.load(), 1);
+    // Every line on disk is whole, one a second; the line that did not fit is not there at all.
+    const std::string bytes = testsupport::ReadFileBytes(st.dataPath);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_LE(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const std::vector<std::string> lines = Lines(st.dataPath);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], Line(Stamp(static_cast<long long>(i))));
+    EXPECT_GT(lines.size(), 50u);
+    // The marker file got its closing mark once there was room again.
+    EXPECT_EQ(Lines(st.kpPath).size(), 3u);
+}
+
+TEST_F(RecordingTest, AGapFillThatCannotBeWrittenIsShownAndLeavesTheFile) {
+    Start();
+    const recording::RecordingState st = recording::GetRecordingState();
+    // One line every other second: the filled file would be twice as long as the disk allows.
+    for (long long s = 0; s < 160; s += 2) Offer(Line(Stamp(s)));
+    const std::string before = testsupport::ReadFileBytes(st.dataPath);
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(before.size() + 200));
+        recording::StopSecondRecording();
+    }
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgGapFill});
+    EXPECT_EQ(testsupport::ReadFileBytes(st.dataPath), before);
+    EXPECT_EQ(DataFolderNames(), (std::vector<std::string>{"261219100000.DAT", "261219100000.KP"}));
 }
 
 TEST_F(RecordingTest, TheStopFillsTheRecordingsGaps) {
