@@ -187,6 +187,11 @@ TEST(ComputeNextCollection, Table) {
         {"time A tomorrow when nothing else", {2026, 12, 19, 10, 30, 0}, {{0, Enabled(10, 30, -1, -1, -1)}},
          0, 0, 10, 30, 26, 12, 20},
         {"hourly after 23:50", {2026, 6, 10, 23, 50, 0}, {{0, Enabled(-1, -1, -1, -1, 10)}}, 0, 1, 0, 10, 26, 6, 11},
+        // Exactly 24:00 is 00:00 of the next day, never 24:00 of today.
+        {"time A 00:00 after the day's start", {2026, 12, 19, 23, 30, 0}, {{0, Enabled(0, 0, -1, -1, -1)}},
+         0, 0, 0, 0, 26, 12, 20},
+        {"hourly minute 00 at 23:30", {2026, 12, 19, 23, 30, 0}, {{0, Enabled(-1, -1, -1, -1, 0)}},
+         0, 1, 0, 0, 26, 12, 20},
         {"hourly after 23:50 on 31 Dec", {2026, 12, 31, 23, 50, 0}, {{0, Enabled(-1, -1, -1, -1, 10)}},
          0, 1, 0, 10, 27, 1, 1},
         {"hourly after 23:50 on 28 Feb of a leap year", {2028, 2, 28, 23, 50, 0},

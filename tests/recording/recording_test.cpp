@@ -54,12 +54,16 @@ TEST_F(RecordingTest, EachIntervalWritesItsLines) {
         {"1 s", 1, Range(0, 6), Range(0, 6), {}},
         {"2 s", 2, Range(0, 7), {0, 2, 4, 6}, {}},
         {"5 s", 3, Range(0, 12), {0, 5, 10}, {}},
+        // From 10 s on the lines go to the daily file only.
+        {"10 s", 4, Range(0, 31), {}, {0, 10, 20, 30}},
         {"15 s", 5, Range(0, 61), {}, {0, 15, 30, 45, 60}},
         // Seconds 00 and 01 of minute 1 lost: 01:02 stands in for them.
         {"60 s", 8, Without(Range(0, 180), {60, 61}), {}, {0, 62, 120}},
         // Minute 2's second 00 lost: 02:01 is written; minute 4 lost its seconds 00 to 02: no line;
         // minute 6 after a gap that began at 05:51 (seconds digit 1): 06:00 is written.
         {"120 s", 9, Without(Without(Range(0, 352), {120, 240, 241, 242}), {}), {}, {0, 121}},
+        // The longest interval, half an hour: the last index of the table.
+        {"1800 s", 14, Range(0, 3605), {}, {0, 1800, 3600}},
     };
     for (const IntervalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +85,7 @@ TEST_F(RecordingTest, EachIntervalWritesItsLines) {
         EXPECT_EQ(Stamps(st.dataPath), wantRecording);
         EXPECT_EQ(Stamps(DataFile("261219.DAT")), wantDaily);
         recording::StopSecondRecording();
-        if (c.index >= 5) {
+        if (c.toRecording.empty()) {
             EXPECT_EQ(testsupport::ReadFileBytes(st.dataPath), "");  // no gap filling of an empty file
         }
     }
