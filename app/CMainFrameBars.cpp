@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/commandids.h"
 #include "app/commandtable.h"
@@ -285,7 +285,7 @@ QWidget* CMainFrame::MakeListPanel() {
     w->setFont(platform::DialogFont("ＭＳ ゴシック", 9));
     auto* box = new QHBoxLayout(w);
     box->setContentsMargins(0, 0, 0, 0);
-    dataList_ = new QTreeWidget(w);
+    dataList_ = new QTreeView(w);
     platform::SetControlId(dataList_, 1129);
     dataList_->setRootIsDecorated(false);
     dataList_->setUniformRowHeights(true);
@@ -301,12 +301,11 @@ QWidget* CMainFrame::MakeListPanel() {
         if (!Hooks().dataListColumnChars) return;
         dataList_->setColumnWidth(column, (Hooks().dataListColumnChars(column) + 2) * 6);
     });
-    connect(dataList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+    connect(dataList_, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
         const ShellHooks& h = Hooks();
         if (!platform::CallHookOr(true, h.securityReleased)) return;
-        QList<QTreeWidgetItem*> sel = dataList_->selectedItems();
-        int row = sel.isEmpty() ? -1 : dataList_->indexOfTopLevelItem(sel.front());
-        platform::CallHook(h.editDataListRow, dataList_, row);
+        const QModelIndex current = dataList_->currentIndex();
+        platform::CallHook(h.editDataListRow, dataList_, current.isValid() ? current.row() : -1);
     });
     return w;
 }

@@ -140,6 +140,17 @@ void DrawLayerLine(int x1, int y1, int x2, int y2) {
     const int sx = e.x() > s.x() ? 1 : -1, sy = e.y() > s.y() ? 1 : -1;
     const int n = std::max(dx, dy);
     const bool dotted = g_layer.penStyle == PenStyle::Dotted;
+    if (n == 0) return;
+    // A solid line along an axis is the run of its pixels as one box: the graphs' bars, ticks
+    // and frames are thousands of them a pass.
+    if (!dotted && (dx == 0 || dy == 0)) {
+        const QRect run = dx == 0 ? QRect(s.x(), sy > 0 ? s.y() : e.y() + 1, 1, dy)
+                                  : QRect(sx > 0 ? s.x() : e.x() + 1, s.y(), dx, 1);
+        p.setWorldTransform(QTransform());
+        p.fillRect(run, QColor(g_layer.penRgb));
+        p.setWorldTransform(t);
+        return;
+    }
     thread_local std::vector<QPoint> pixels;
     pixels.clear();
     int x = s.x(), y = s.y(), err = dx - dy;
@@ -404,6 +415,21 @@ void GfxFillCircle(int x, int y, int radius, int penColour, int brushColour) {
     SelectPen(Colour(penColour));
     SelectBrush(Colour(brushColour));
     g_layer.p->drawEllipse(QRectF(x - radius, y - radius, 2 * radius, 2 * radius));
+}
+
+void GfxFillPie(int x1, int y1, int x2, int y2, int xStart, int yStart, int xEnd, int yEnd, int penColour,
+                int brushColour) {
+    if (!g_layer.p) return;
+    SelectPen(Colour(penColour));
+    SelectBrush(Colour(brushColour));
+    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+    // Qt's angles run counter-clockwise on the screen from three o'clock, y pointing up.
+    const auto angle = [&](int x, int y) { return std::atan2(cy - y, x - cx) * 180.0 / M_PI; };
+    const double from = angle(xStart, yStart);
+    double span = angle(xEnd, yEnd) - from;
+    while (span <= 0) span += 360.0;
+    const QRectF box(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    g_layer.p->drawPie(box, static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16)));
 }
 
 void GfxFillPolygon(const int* points, int count, int penColour, int brushColour) {
