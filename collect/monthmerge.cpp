@@ -147,7 +147,18 @@ MonthMergeResult MergeMonthText(std::string_view existingText, const std::vector
     std::string& text = out.text;
     text.reserve((existing.size() + received.size()) * (store::kRebuiltLength28 + 1) + 8);
     std::size_t next = 0;
-    auto writeExisting = [&] { text += Rebuilt(existing[next++], false, site, columns); };
+    // A line the merge wrote before is its own rebuilt form: copied as it is, which is what
+    // rebuilding it would give, without reading and writing each of its numbers.
+    const store::NamedColumns named = store::RebuildNamedColumns(site, columns);
+    auto writeExisting = [&] {
+        const std::string& line = existing[next++];
+        if (store::LineInRebuiltForm(line, columns, named)) {
+            text.append(line);
+            text += "\r\n";
+        } else {
+            text += Rebuilt(line, false, site, columns);
+        }
+    };
     auto writeNew = [&](const std::string& line) { text += Rebuilt(line, true, site, columns); };
     for (const std::string& line : received) {
         if (next >= existing.size()) {

@@ -216,6 +216,68 @@ int FixOldFormatFields(std::string_view line, int channels, ChannelValues& c) {
     return count;
 }
 
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// A non-blank field text is exactly what PutColumn writes for the value it reads as.
+bool FieldInColumnForm(std::string_view f, const ColumnFormat& fmt) {
+    std::size_t i = 0;
+    if (fmt.zeros) {
+        // "%02.0f": two digits, or a minus and one digit.
+        return f.size() == 2 && (Digit(f[0]) || f[0] == '-') && Digit(f[1]);
+    }
+    while (i < f.size() && f[i] == ' ') ++i;
+    if (i == f.size()) return false;
+    if (fmt.plus) {
+        if (f[i] != '+' && f[i] != '-') return false;
+        ++i;
+    } else if (f[i] == '-') {
+        ++i;
+    }
+    const std::size_t whole = i;
+    while (i < f.size() && Digit(f[i])) ++i;
+    const std::size_t wholeDigits = i - whole;
+    // No leading zero but a lone one.
+    if (wholeDigits == 0 || (wholeDigits > 1 && f[whole] == '0')) return false;
+    if (fmt.decimals > 0) {
+        if (i == f.size() || f[i] != '.') return false;
+        ++i;
+        for (int d = 0; d < fmt.decimals; ++d, ++i)
+            if (i >= f.size() || !Digit(f[i])) return false;
+    }
+    if (i != f.size()) return false;
+    // The one number that reads as missing.
+    return f != "-32767";
+}
+
+}  // namespace
+
+NamedColumns RebuildNamedColumns(const settings::SiteRecord& site, int columns) {
+    NamedColumns named{};
+    for (int i = 0; i < columns && i < kChannels; ++i) {
+        const int t = TargetColumn(site, i);
+        if (t >= 0 && t < columns) named[static_cast<std::size_t>(t)] = true;
+    }
+    return named;
+}
+
+bool LineInRebuiltForm(std::string_view line, int columns, const NamedColumns& named) {
+    const std::size_t length = (columns == 28 ? kRebuiltLength28 : kRebuiltLength12) - 1;
+    if ((columns != 12 && columns != 28) || line.size() != length || !IsCurrentForm(line) || line[19] != ',')
+        return false;
+    std::size_t pos = 20;
+    for (int c = 0; c < columns; ++c) {
+        const ColumnFormat f = FormatOf(c);
+        const std::string_view field = line.substr(pos, f.width);
+        pos += f.width;
+        if (c + 1 < columns && line[pos++] != ',') return false;
+        if (field.find_first_not_of(' ') == std::string_view::npos) continue;  // missing stays blank
+        if (!named[static_cast<std::size_t>(c)] || !FieldInColumnForm(field, f)) return false;
+    }
+    return pos == line.size();
+}
+
 std::string FormatHourlyColumn(float value, int column) {
     char buf[16];
     return std::string(buf, PutColumn(buf, value, column));
