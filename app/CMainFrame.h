@@ -98,6 +98,7 @@ private:
     bool DecorationKnown() const;
     void ApplyPendingRect();
     void FitTopRow();
+    void FitListBar();
     void RetryClose();
     // Starts the 1 s and 0.5 s timers; -1 (with its message) when one cannot start.
     int StartTimers();

@@ -115,6 +115,19 @@ TEST_F(FrameTest, SizeRuleSnapsTheDataListBackAndLeavesCameraAndGraphsAlone) {
     }
 }
 
+// The list bar takes its template's height (393 dialog units, well over the dozen rows a list
+// view asks for) as far as the frame's bottom, so the list's scroll bars stay within reach.
+TEST_F(FrameTest, TheDataListFillsTheFrameDownToItsBottom) {
+    Show(common::kModeDataList);
+    ProcessEvents();
+    QTreeView* list = frame->dataList();
+    ASSERT_TRUE(list->isVisible());
+    const QRect inFrame(list->mapTo(frame.get(), QPoint(0, 0)), list->size());
+    EXPECT_LE(inFrame.bottom(), frame->height());
+    EXPECT_GT(inFrame.height(), frame->height() - frame->listBar()->geometry().top() - 40);
+    EXPECT_GT(inFrame.height(), 2 * list->sizeHint().height());
+}
+
 TEST_F(FrameTest, SizeRuleDoesNotFightAWindowThatStaysSmaller) {
     Show(common::kModeMonitor);
     // A limit the window system enforces: the rule asks, gets less and accepts it.
