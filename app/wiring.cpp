@@ -87,6 +87,7 @@ void WireAreas() {
     WireRecording();
     WireCamera();
     WireWeatherMarks();
+    WireReports();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });
