@@ -46,11 +46,14 @@ CZelView* View() {
 
 }  // namespace
 
-int RunReport(int command, const reports::ReportAsk& ask, CZelView* view) {
+int PrepareReport(int command, const reports::ReportAsk& ask) {
     const ReportKind* kind = KindOf(command);
-    if (!kind) return -1;
+    return kind ? kind->prepare(ask) : -1;
+}
+
+int RunReport(int command, const reports::ReportAsk& ask, CZelView* view) {
     int result = -1;
-    if (kind->prepare(ask) == 0) {
+    if (PrepareReport(command, ask) == 0) {
         CZelApp* app = CZelApp::Instance();
         bool go = true;
         if (common::Report().setUpFirst == 1 && app) {
