@@ -8,6 +8,7 @@
 #include "reports/monthly.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
+#include "reports/state.h"
 #include "store/monthtable.h"
 
 namespace reports {
@@ -494,5 +495,9 @@ void OutputAnnualReport() {
     else if (o.currentPage >= 2 && static_cast<std::size_t>(o.currentPage - 2) < r.extraStarts.size())
         PrintAnnualExtraPage(r, r.extraStarts[static_cast<std::size_t>(o.currentPage - 2)]);
 }
+
+namespace detail {
+void ResetAnnualReport() { g_annual = AnnualReport{}; }
+}  // namespace detail
 
 }  // namespace reports

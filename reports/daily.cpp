@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "settings/siterecord.h"
 #include "settings/sitefile.h"
+#include "reports/state.h"
 #include "store/monthtable.h"
 #include "store/valueformat.h"
 #include "store/weathermarks.h"
@@ -462,14 +463,24 @@ void OutputDailyReport() {
         }
         return;
     }
-    const int k = o.currentPage - 1;
-    if (k < 0 || k / perDay >= static_cast<int>(r.mains.size())) return;
-    const std::size_t day = static_cast<std::size_t>(k / perDay);
-    const int j = k % perDay;
-    if (j == 0)
-        PrintDailyMainPage(r, r.mains[day]);
+    const DailyPage page = DailyPageAt(r, o.currentPage);
+    if (page.day == 0) return;
+    const std::size_t k = static_cast<std::size_t>(page.day - r.startDay);
+    if (page.extra == 0)
+        PrintDailyMainPage(r, r.mains[k]);
     else
-        PrintDailyExtraPage(r, r.extras[day * static_cast<std::size_t>(extrasPerDay) + static_cast<std::size_t>(j - 1)]);
+        PrintDailyExtraPage(r, r.extras[k * static_cast<std::size_t>(extrasPerDay) + static_cast<std::size_t>(page.extra - 1)]);
 }
+
+DailyPage DailyPageAt(const DailyReport& r, int page) {
+    const int perDay = PagesPerDay(r);
+    const int k = page - 1;
+    if (k < 0 || k / perDay >= static_cast<int>(r.mains.size())) return {};
+    return {r.startDay + k / perDay, k % perDay};
+}
+
+namespace detail {
+void ResetDailyReport() { g_daily = DailyReport{}; }
+}  // namespace detail
 
 }  // namespace reports

@@ -60,6 +60,14 @@ int PrepareDailyReport(const ReportAsk& ask);
 // Mode 3: writes the text file of every day of the range. Mode 1: draws page currentPage.
 void OutputDailyReport();
 
+// The day of a printed page (1 ..) and which of its pages it is (0 the main page, 1 and 2 the
+// extra pages): the days in turn, each day's main page first. Day 0 past the last page.
+struct DailyPage {
+    int day = 0;
+    int extra = 0;
+};
+DailyPage DailyPageAt(const DailyReport& report, int page);
+
 // The steps, for the tests.
 // The last snow depth before day d (1..31) of month, the previous month read when day 1 needs it.
 double LoadPrevDaySnowDepth(DailyReport& report, const store::MonthSlot& month, int day);

@@ -7,6 +7,7 @@
 #include "common/report.h"
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
+#include "reports/state.h"
 #include "store/monthtable.h"
 #include "store/weathermarks.h"
 
@@ -455,5 +456,9 @@ void OutputMonthlyReport() {
     else if (o.currentPage >= 2 && static_cast<std::size_t>(o.currentPage - 2) < r.extras.size())
         PrintMonthlyExtraPage(r, static_cast<std::size_t>(o.currentPage - 2));
 }
+
+namespace detail {
+void ResetMonthlyReport() { g_monthly = MonthlyReport{}; }
+}  // namespace detail
 
 }  // namespace reports

@@ -120,8 +120,11 @@ std::vector<int> SelectExtraGroups(ReportState& state, const common::ConditionFi
 
 int DataChannelCountOf(const std::string& path) {
     std::string head;
-    if (platform::ReadFilePrefix(path, 1024, head) != 0 || head.empty()) return 0;
-    return store::DetectChannelCount(head.substr(0, head.find('\n')));
+    if (platform::ReadFilePrefix(path, 1024, head) != 0) return 0;
+    // The first line as the month loader takes it, without its line end.
+    store::LinePieces pieces(head);
+    store::LinePiece first;
+    return pieces.Next(first) ? store::DetectChannelCount(first.text) : 0;
 }
 
 void LoadPrevMonthSnowDepth(ReportState& state, const store::MonthSlot& month, int snowChannel) {
