@@ -40,8 +40,8 @@ const ReportKind* KindOf(int command) {
 }
 
 CZelView* View() {
-    CZelApp* app = CZelApp::Instance();
-    return app && app->frame() ? app->frame()->view() : nullptr;
+    CMainFrame* frame = CMainFrame::Instance();
+    return frame ? frame->view() : nullptr;
 }
 
 }  // namespace

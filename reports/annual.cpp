@@ -377,7 +377,6 @@ double CalcYearPrevailingDirection(const AnnualReport& r) {
 }
 
 void ComputeAnnualTable(AnnualReport& r) {
-    common::g_disp_open("  年報出力処理中  ");
     r.yearMax.fill(kMissing);
     r.yearMin.fill(32767);
     r.yearSum.fill(0);
@@ -421,7 +420,6 @@ void ComputeAnnualTable(AnnualReport& r) {
             const int n = r.extraCount[g][c];
             r.extraMean[g][c] = s != kMissing && s != kNotApplicable && n != 0 ? s / n : s;
         }
-    common::g_disp_close();
 }
 
 std::string FormatAnnualDate(double value) {
@@ -467,7 +465,10 @@ int PrepareAnnualReport(const ReportAsk& ask) {
     o.preview = choice.preview ? 1 : 0;
     if (r->state.stats.site->record.settings.extendedReports == 1)
         r->extraStarts = SelectExtraGroups(r->state, common::kAnnualExtraConditions, 8, DataChannelCountOf(r->state.path));
+    // Twelve months take a moment: the message window says what runs.
+    common::g_disp_open("  年報出力処理中  ");
     ComputeAnnualTable(*r);
+    common::g_disp_close();
 
     g_annual = std::move(*r);
     o.pageCount = static_cast<std::int16_t>(1 + g_annual.extraStarts.size());
