@@ -42,6 +42,9 @@ void WireRecording();
 // The camera's: the preview and recording starts, the playback and still commands, the video
 // window and position hooks of the frame and the still's print pass.
 void WireCamera();
+// The data list, the graphs against time and KP and the view's graph commands: their hooks,
+// drawers, page changes and handlers.
+void WireReview();
 // The weather-mark editor's command.
 void WireWeatherMarks();
 // The report commands, their print pages, the report options' defaults and the condition-file
