@@ -15,7 +15,6 @@
 #include "app/viewcreation.h"
 #include "app/wiring.h"
 #include "common/displaystate.h"
-#include "common/conditionfile.h"
 #include "common/messages.h"
 #include "common/report.h"
 #include "review/datalist.h"
@@ -138,15 +137,6 @@ void ChangeSlotPage(int code) {
     common::RaiseRequest(Display().redrawRequest);
 }
 
-bool ReadConditionValues(const std::string& name, const std::string& siteCode, std::vector<double>& values) {
-    const common::ConditionFileSpec spec = common::ConditionFileFor(name);
-    if (spec.values == 0) return false;
-    std::vector<std::int16_t> read(static_cast<std::size_t>(spec.values), 0);
-    if (common::ReadConditionFile(name, siteCode, read.data(), spec.values) != 0) return false;
-    values.assign(read.begin(), read.end());
-    return true;
-}
-
 void ChangeListPage(int code) {
     if (review::PageDataList(code) != 0) return;
     review::List().listFilled = 0;
@@ -173,7 +163,6 @@ void WireReview() {
     store::SetDataFileHooks(dh);
     SetViewCreationStep("LoadGraphModes", [] { review::LoadGraphModes(); });
     settings::SettingsHooks sh = settings::Hooks();
-    sh.readConditionFile = ReadConditionValues;
     sh.loadGraphModes = [] { review::LoadGraphModes(); };
     sh.resetGraphPeriod = [] { review::ResetGraphPeriod(); };
     sh.setGraphScaleFromChannel = [] { review::SetGraphScaleFromChannel(); };
