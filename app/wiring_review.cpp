@@ -1,6 +1,6 @@
 // The review in the shell: the data list's hooks (F10 and its pages, the column widths, the
 // print set-up and print pages), the KP files' commands (32835, 32836, 32837), the time, KP and
-// zoom graphs' commands (32801, 32838, 32855, 32803), their screen and print drawers, screen and
+// zoom graphs' commands (32801, 32838, 32855, 32803), the six-month graphs' (32800, 32824), their screen and print drawers, screen and
 // slot pages and right-click dialogs, the view's zoom band and graph cursor, the graph modes
 // and condition files the settings ask for, and the reset of the list before a data file is
 // opened.
@@ -18,8 +18,10 @@
 #include "common/messages.h"
 #include "common/report.h"
 #include "review/datalist.h"
+#include "review/CDlgGPLD6.h"
 #include "review/CDlgGrpBase.h"
 #include "review/datalist_ui.h"
+#include "review/daygraphs.h"
 #include "review/graphcursor.h"
 #include "review/graphs.h"
 #include "review/kpfiles.h"
@@ -102,6 +104,23 @@ void OnGraphZoom() {
         if (CMainFrame* frame = CMainFrame::Instance()) frame->ApplyDisplayLayout();
         // Coming from the time or KP graph the first paint only restores the view's scale:
         // the view's next tick draws the graph.
+        common::RaiseRequest(Display().redrawRequest);
+    }
+    EndGraphCommand(common::kDrawFull);
+}
+
+// The six-month graphs: the dialog chooses (and loads) the months; on OK the graph shows the
+// first 183 days of the slot's channel.
+void OnDayGraph(int mode) {
+    if (review::RunDayGraphDialog() == 0) {
+        common::SetDisplay(mode);
+        review::ResetDayGraphPeriod();
+        review::SelectNextGraphElement();
+        review::SetGraphScaleFromChannel();
+        common::Report().pageCount = 1;
+        common::RaiseRequest(Display().relayoutRequest);
+        if (CMainFrame* frame = CMainFrame::Instance()) frame->ApplyDisplayLayout();
+        // As for the zoom graph: the view's next tick draws it.
         common::RaiseRequest(Display().redrawRequest);
     }
     EndGraphCommand(common::kDrawFull);
@@ -197,6 +216,12 @@ void WireReview() {
     h.screenDrawers[common::kModeZoomGraph] = [](common::DeviceContext&) {
         review::DrawChannelGraph(review::Trend().graphSlot);
     };
+    h.screenDrawers[common::kModeDailyMeanGraph] = [](common::DeviceContext&) {
+        review::DrawDailyMeanGraph(review::Trend().graphSlot);
+    };
+    h.screenDrawers[common::kModeDayConversionGraph] = [](common::DeviceContext&) {
+        review::DrawDayConversionGraph(review::Trend().graphSlot);
+    };
     h.requestDrawers[common::kDrawGraphCursor] = [](common::DeviceContext&, int x, int y) {
         review::PlaceGraphCursor(x, y);
     };
@@ -215,6 +240,8 @@ void WireReview() {
     t.SetHandler(kCmdGraphKpFile, OnGraphKpFile);
     t.SetHandler(kCmdGraphKpAxis, OnGraphKpAxis);
     t.SetHandler(kCmdGraphZoom, OnGraphZoom);
+    t.SetHandler(kCmdGraphDailyMean, [] { OnDayGraph(common::kModeDailyMeanGraph); });
+    t.SetHandler(kCmdGraphDailyConversion, [] { OnDayGraph(common::kModeDayConversionGraph); });
     t.SetHandler(kCmdConvertKpFile, OnConvertKpFile);
     t.SetHandler(kCmdSelectKpFile, [] { review::RunLoadKpFile(); });
     t.SetHandler(kCmdShowKpData, OnShowKpData);

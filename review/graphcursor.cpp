@@ -6,6 +6,7 @@
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
 #include "common/formatting.h"
+#include "review/daygraphs.h"
 #include "review/trendgraph.h"
 #include "settings/sitefile.h"
 #include "store/conversions.h"
@@ -15,7 +16,6 @@ namespace review {
 namespace {
 
 GraphCursor g_cursor;
-std::function<void()> g_dayReadout;
 
 constexpr int kCursorColour = 2;
 
@@ -65,7 +65,7 @@ void StepDaily() {
     c.cursorX = static_cast<std::int16_t>(t * kZoomWidth / (std::max<int>(p.periodDays, 1) * 24) + kZoomLeft);
     DrawCursorLine();
     c.cursorMinute = 0;
-    if (g_dayReadout) g_dayReadout();
+    DrawDayGraphCursorValue();
 }
 
 void StepZoom() {
@@ -100,8 +100,6 @@ void StepZoom() {
 }  // namespace
 
 GraphCursor& Cursor() { return g_cursor; }
-
-void SetDayGraphCursorReadout(std::function<void()> readout) { g_dayReadout = std::move(readout); }
 
 void HideGraphCursor() {
     if (g_cursor.cursorShown != 1) return;
@@ -148,7 +146,7 @@ void CursorXToTime() {
             if (c.cursorDay < 0) return;
         }
         c.cursorMinute = 0;
-        if (g_dayReadout) g_dayReadout();
+        DrawDayGraphCursorValue();
         return;
     }
     const long s = static_cast<long>(c.cursorX - kZoomLeft) * p.periodHours * 3600 / kZoomWidth;
@@ -171,7 +169,7 @@ void StepGraphCursor(int delta) {
 
 void GraphCursorReadout() {
     if (DailyGraph()) {
-        if (g_dayReadout) g_dayReadout();
+        DrawDayGraphCursorValue();
         return;
     }
     const int channel = SlotChannel(Trend().graphSlot);
@@ -201,7 +199,6 @@ FoundRecord FindRecordByHourMinute(int hour, int minute, int channel) {
 
 void ResetGraphCursor() {
     g_cursor = GraphCursor{};
-    g_dayReadout = nullptr;
 }
 
 }  // namespace review

@@ -6,7 +6,6 @@
 // redraw takes it away. User-interface thread only.
 
 #include <cstdint>
-#include <functional>
 
 namespace review {
 
@@ -44,9 +43,6 @@ struct FoundRecord {
     int index = 0;
 };
 FoundRecord FindRecordByHourMinute(int hour, int minute, int channel);
-
-// The daily graphs' readout of cursorDay and cursorHour (their own); empty: none.
-void SetDayGraphCursorReadout(std::function<void()> readout);
 
 void ResetGraphCursor();
 

@@ -1,4 +1,5 @@
 #include "review/state.h"
+#include "review/daygraphs.h"
 
 #include "review/datalist.h"
 #include "review/dataload.h"
@@ -20,6 +21,7 @@ void ResetReviewState() {
     Calendar() = GraphCalendar{};
     DayConversionMethods().fill(0);
     ResetGraphCursor();
+    ResetDayGraphs();
     ResetKpFiles();
 }
 

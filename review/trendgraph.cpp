@@ -124,10 +124,14 @@ void SetupGraphPeriod() {
     g_period.periodDays = 1;
 }
 
-void DrawFrame() {
+}  // namespace
+
+void DrawGraphFrame() {
     common::GfxFillBox(1, 1, 638, 364, 15);
     common::GfxDrawBox(120, 12, 618, 282, 0);
 }
+
+namespace {
 
 void DrawTimeAxis() {
     const int start = g_period.periodStartHour, hours = std::max<int>(g_period.periodHours, 1);
@@ -153,7 +157,9 @@ void DrawTimeAxis() {
     if (!dc || !dc->printing) MarkGraphCursorErased();
 }
 
-void DrawValueAxis(const settings::ChannelRecord& ch, int step) {
+}  // namespace
+
+void DrawGraphValueAxis(const settings::ChannelRecord& ch, int step) {
     if (ch.format == common::kFormatDirection) {
         const int start = settings::GetSystemSettings().dirLabelStart;
         for (int i = 0; i < 16; ++i) {
@@ -179,6 +185,8 @@ void DrawValueAxis(const settings::ChannelRecord& ch, int step) {
         Text(70, y - 4, label);
     }
 }
+
+namespace {
 
 // Bars of the day gathered by logical column: the tallest bar over each column, drawn once.
 class BarColumns {
@@ -337,6 +345,9 @@ bool IsGraphChannel(int slot) {
 bool SelectNextGraphElement() {
     const int mode = common::Display().displayMode.load();
     const int found = SearchSlot(g_trend.graphSlot, [mode](int slot) {
+        const bool daily = mode == common::kModeDailyMeanGraph || mode == common::kModeDayConversionGraph;
+        // The daily graphs show a channel of their own, never a pair.
+        if (daily && !IsChannel(SlotEntry(slot))) return false;
         if (mode == common::kModeDailyMeanGraph) return IsGraphChannel(slot);
         const int c = SlotChannel(slot);
         if (c < 0) return false;
@@ -458,7 +469,7 @@ void DrawChannelGraph(int slot) {
     TrendGraphState::Band& band = g_trend.band;
     if (found < 0) {
         // A table without an element: the empty plot.
-        DrawFrame();
+        DrawGraphFrame();
         SetupGraphPeriod();
         DrawTimeAxis();
         band = TrendGraphState::Band{};
@@ -472,9 +483,9 @@ void DrawChannelGraph(int slot) {
     const ZoomedScale z = ZoomGraphScale(channel, kZoomBottom - band.y1, kZoomBottom - band.y2);
     SetupGraphPeriod();
     GraphXToTime(band.x1, band.x2);
-    DrawFrame();
+    DrawGraphFrame();
     DrawTimeAxis();
-    DrawValueAxis(Channel(settings::CurrentSite()->record, channel), z.step);
+    DrawGraphValueAxis(Channel(settings::CurrentSite()->record, channel), z.step);
     DrawGraphChannelLabel(channel);
     DrawCurve(channel);
     band = TrendGraphState::Band{};

@@ -15,6 +15,9 @@
 namespace store {
 struct DataRecord;
 }
+namespace settings {
+struct ChannelRecord;
+}
 
 namespace review {
 
@@ -108,6 +111,12 @@ void DrawGraphSegment(int channel, int x1, int y1, int x2, int y2, int step, int
 // "ch%02d", the name and the unit left of the plot.
 void DrawGraphChannelLabel(int channel);
 void OrderMinMax(std::int16_t& a, std::int16_t& b);
+// The ground (1, 1)-(638, 364) in colour 15 and the plot's frame (120, 12)-(618, 282).
+void DrawGraphFrame();
+// The value axis of the range yMax..yMin (tenths for a span of 2 or less; the 16 names of a
+// direction channel), dotted grid lines inside the plot, labels left of it; a range whose
+// maximum is not above its minimum draws none.
+void DrawGraphValueAxis(const settings::ChannelRecord& channel, int step);
 // The zoom graph of a slot (the search for one with an element starts there): frame, hours,
 // date, value axis, label and curve, then the band back to the whole plot. A table without an
 // element draws the empty plot.
