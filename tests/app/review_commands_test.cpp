@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "app/CZelApp.h"
 #include "app/CZelView.h"
@@ -34,6 +36,7 @@
 #include "platform/ui_qt.h"
 #include "review/CDspPrDlg.h"
 #include "review/datalist.h"
+#include "review/daygraphs.h"
 #include "review/graphcursor.h"
 #include "review/graphs.h"
 #include "review/kpfiles.h"
@@ -515,6 +518,66 @@ TEST_F(ReviewCommandsTest, ARightClickOnTheKpGraphOpensItsDialogAndCopiesTheView
     };
     view->OnRButtonDown(QPoint(100, 100));
     EXPECT_TRUE(view->paintPending());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReviewCommandsTest, TheSixMonthGraphsLoadInTheirDialogAndDrawTheirWindowWithTheCursor) {
+    MakeFrame();
+    settings::SiteRecord rec = ReviewSite();
+    rec.settings.dataDir = "data";
+    settings::PublishSite(rec, settings::BuildElementRoles(rec));
+    std::filesystem::create_directories(dir.File("data"));
+    std::string july;
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 1; h <= 24; ++h) {
+            char line[96];
+            std::snprintf(line, sizeof line, "2009/07/%02d %02d:00:00,  90.0,   5.0,  %4.1f,   1.0, %5.1f\r\n", d, h,
+                          d / 2.0, 100.0 + d * 10);
+            july += line;
+        }
+    testsupport::WriteFileBytes(dir.File("data/0907.DAT"), july);
+    platform::UiForms forms = platform::Forms();
+    forms.chooseDataFile = [&](const std::string&) { return std::optional<std::string>(dir.File("data/0907.DAT")); };
+    platform::SetForms(forms);
+
+    // Cancel: nothing changes.
+    ui->modalHandler = [](QDialog&) { return int(QDialog::Rejected); };
+    Run(app::kCmdGraphDailyMean);
+    EXPECT_EQ(Display().displayMode.load(), common::kModeCamera);
+    // 参照 and OK: the graph of the first channel the daily mean graph can show (slot 2, the
+    // visibility; the pairs are passed over) over the first 183 days.
+    ui->modalHandler = [](QDialog& d) {
+        platform::FindControlAs<QPushButton>(&d, 3)->click();
+        return int(QDialog::Accepted);
+    };
+    Run(app::kCmdGraphDailyMean);
+    EXPECT_EQ(Display().displayMode.load(), common::kModeDailyMeanGraph);
+    EXPECT_EQ(review::Trend().graphSlot, 2);
+    EXPECT_EQ(review::Trend().yMax, 1000);
+    EXPECT_EQ(review::Period().periodDays, 183);
+    app::CZelView* view = frame->view();
+    view->PaintPending();
+    view->ServeRedrawRequest();
+    view->PaintPending();
+    EXPECT_EQ(Display().drawJob.load(), common::kModeDailyMeanGraph);
+    // The cursor over the plot: the day and hour under it.
+    auto device = [&](int x, int y) { return view->PassMapping().LogicalToDevice(QPoint(x, y)); };
+    view->OnMouseMove(device(125, 150));
+    view->PaintPending();
+    EXPECT_EQ(review::Cursor().cursorShown, 1);
+    EXPECT_EQ(review::Cursor().cursorDay, 1);
+    // The day-conversion graph opens on the same months (OK alone keeps the loaded ones).
+    ui->modalHandler = [](QDialog&) { return int(QDialog::Accepted); };
+    Run(app::kCmdGraphDailyConversion);
+    EXPECT_EQ(Display().displayMode.load(), common::kModeDayConversionGraph);
+    EXPECT_EQ(review::DayGraphLoaded(), 1);
+    view->PaintPending();
+    view->ServeRedrawRequest();
+    view->PaintPending();
+    EXPECT_EQ(Display().drawJob.load(), common::kModeDayConversionGraph);
 }
 
 }  // namespace
