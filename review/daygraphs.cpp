@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "common/datetime.h"
 #include "common/displaystate.h"
@@ -136,7 +137,11 @@ bool IsSiteMonthFile(const std::string& path) {
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const auto site = settings::CurrentSite();
-    if (folder != settings::DataDirectoryPath(site->record)) return false;
+    // The same folder however it is spelt ("//", "./", a link).
+    std::error_code e1, e2;
+    const auto chosen = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, e1);
+    const auto data = std::filesystem::weakly_canonical(settings::DataDirectoryPath(site->record), e2);
+    if (e1 || e2 || chosen.lexically_normal() != data.lexically_normal()) return false;
     if (name.size() < 8) return false;
     const std::string tail = Lower(std::string_view(name).substr(name.size() - 8));
     for (int i = 0; i < 4; ++i)
