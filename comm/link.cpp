@@ -280,6 +280,8 @@ int StartCommunication(const LinkConfig& config) {
     }
     if (r == kConnectOk) {
         FlushInput(g_link.terminalCom.load());
+        // No record of an earlier link counts as the last one: the first reply is new.
+        g_link.lastSecondsDigit = 0;
         g_link.connected = 1;
         g_link.pollLine.Clear();
         ClearTrend();
@@ -336,8 +338,10 @@ int SuspendPolling(int confirm) {
     platform::WakeWaiters();
     SleepSeconds(1);
     // In continuous output the worker stops reading the terminal port while a command uses it.
+    // A cycle waiting for its moment to ask ends at once (lineHeld) without touching the port.
     auto lineFree = [] {
-        return g_link.pollIdle.load() == 1 && (!g_continuous.Running() || g_link.readerPaused.load());
+        return g_link.pollIdle.load() == 1 && !g_poll.Running() &&
+               (!g_continuous.Running() || g_link.readerPaused.load());
     };
     if (!platform::WaitFor([&] { return lineFree() || g_link.connected.load() == 0; }, kLineWaitLimit)) {
         common::WriteErrorLog("ポーリング終了待ちタイムアウト");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "comm/worker.h"
+#include "platform/awaited.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/ui.h"
@@ -69,27 +70,28 @@ public:
     }
 };
 
+// The flags are the values the link's waits are made of: each change wakes them.
 struct LinkState {
-    std::atomic<std::int16_t> connected{0};
-    std::atomic<std::int16_t> pollIdle{0};
-    std::atomic<std::int16_t> lineHeld{0};
+    platform::Awaited<std::int16_t> connected{0};
+    platform::Awaited<std::int16_t> pollIdle{0};
+    platform::Awaited<std::int16_t> lineHeld{0};
     // -1 after a failed opening; not reset when a port closes (a closed port fails quietly).
-    std::atomic<std::int16_t> terminalCom{-1};
-    std::atomic<std::int16_t> gpsCom{-1};
+    platform::Awaited<std::int16_t> terminalCom{-1};
+    platform::Awaited<std::int16_t> gpsCom{-1};
     SharedText pollLine;
     SharedText replyLine;
-    std::atomic<std::int16_t> receiveResult{0};
-    std::atomic<std::int16_t> fanOn{0};
-    std::atomic<char> lastSecondsDigit{0};
-    std::atomic<std::int16_t> gpsTestOn{0};
-    std::atomic<std::int16_t> cameraGpsOn{0};
+    platform::Awaited<std::int16_t> receiveResult{0};
+    platform::Awaited<std::int16_t> fanOn{0};
+    platform::Awaited<char> lastSecondsDigit{0};
+    platform::Awaited<std::int16_t> gpsTestOn{0};
+    platform::Awaited<std::int16_t> cameraGpsOn{0};
     // The connection type the open ports were opened for; HangUp ends the line by it.
-    std::atomic<std::int16_t> connectionType{0};
-    std::atomic<LinkStatus> status{LinkStatus::Disconnected};
+    platform::Awaited<std::int16_t> connectionType{0};
+    platform::Awaited<LinkStatus> status{LinkStatus::Disconnected};
     // A command holds the terminal line (between SuspendPolling and ResumePolling).
-    std::atomic<bool> commandHolds{false};
+    platform::Awaited<bool> commandHolds{false};
     // The continuous-output worker has stopped reading the terminal port for that command.
-    std::atomic<bool> readerPaused{false};
+    platform::Awaited<bool> readerPaused{false};
 };
 
 LinkState& Link();

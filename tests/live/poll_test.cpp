@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "comm/CDlgCnct.h"
@@ -21,6 +22,7 @@
 #include "comm/gps.h"
 #include "comm/link.h"
 #include "live/poll.h"
+#include "live/recordapply.h"
 #include "platform/ui_qt.h"
 #include "store/liverecord.h"
 #include "tests/live/derivedtest.h"
@@ -52,7 +54,7 @@ class PollTest : public commtest::SimLinkFixture<derivedtest::DerivedFixture> {
 protected:
     // Slow enough that the test's ticks keep their place between the terminal's seconds on a
     // busy machine, fast enough that a reconnection takes a second or two.
-    PollTest() : SimLinkFixture(10.0) {}
+    explicit PollTest(double scale = 10.0) : SimLinkFixture(scale) {}
 
     void SetUp() override {
         SimLinkFixture::SetUp();
@@ -212,6 +214,171 @@ TEST_F(PollTest, PollsOncePerTickAndAppliesEachReplyOneTickLater) {
     EXPECT_EQ(store::GetLiveValues()[2], ring->values[2][static_cast<std::size_t>(columns.back())]);
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(ErrorLog(), "");
+}
+
+// The ticks at a given place against the terminal's seconds: offset ms after its edge (before
+// it when negative). Slower than PollTest, so a tick 40 ms before the edge stays before it.
+class PollEdgeTest : public PollTest {
+protected:
+    PollEdgeTest() : PollTest(4.0) {}
+
+    void PlaceTicks(long long offset) {
+        Millis edge = term_->NextSecondEdge(Now() + Millis(200));
+        nextTick_ = edge + Millis(offset);
+        while (nextTick_ < Now() + Millis(100)) nextTick_ += Millis(1000);
+    }
+    // Skips ticks (none is played) until the next one meets a terminal second ending in digit.
+    void SkipToDigit(char digit) {
+        while (nextTick_ < Now() + Millis(100) || store::RecordStamp(term_->TerminalTimeAt(nextTick_))[18] != digit)
+            nextTick_ += Millis(1000);
+    }
+    // Plays ticks; for each the "TEST"s its cycle sent, and whether the poll was idle for most
+    // of the second up to the next tick (what the recording's start asks for when its rule is
+    // tested, every quarter second).
+    struct TickRecord {
+        std::size_t tests;
+        bool idleBetween;
+    };
+    std::vector<TickRecord> PlayTicks(int n) {
+        std::vector<TickRecord> out;
+        std::size_t before = TestsReceived();
+        for (int i = 0; i < n; ++i) {
+            Tick();
+            int samples = 0, idle = 0;
+            while (Now() + Millis(100) < nextTick_) {
+                Serve(Millis(50));
+                ++samples;
+                if (comm::Link().pollIdle.load() == 1) ++idle;
+            }
+            const std::size_t now = TestsReceived();
+            out.push_back({now - before, idle * 4 >= samples * 3});
+            before = now;
+        }
+        return out;
+    }
+    // At most one cycle in a row asks again, and the poll is idle between the ticks.
+    static void ExpectOneTestPerTick(const std::vector<TickRecord>& ticks) {
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LE(ticks[i].tests, 3u);
+            if (i > 0) {
+                EXPECT_FALSE(ticks[i].tests > 1 && ticks[i - 1].tests > 1);
+            }
+            EXPECT_TRUE(ticks[i].idleBetween);
+        }
+    }
+    // The stamps of the records applied from now on, in order (the per-second writer's view).
+    void RecordApplied() {
+        {
+            std::lock_guard<std::mutex> lock(appliedMutex_);
+            applied_.clear();
+        }
+        live::RecordHooks hooks;
+        hooks.writeSecondLine = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(appliedMutex_);
+            applied_.push_back(line.substr(0, 19));
+        };
+        live::SetRecordHooks(hooks);
+    }
+    std::vector<std::string> Applied() {
+        std::lock_guard<std::mutex> lock(appliedMutex_);
+        return applied_;
+    }
+    std::mutex appliedMutex_;
+    std::vector<std::string> applied_;
+};
+
+long long SecondsOf(const std::string& stamp) {
+    common::DateTimeRecord t{};
+    t.hour = static_cast<std::int16_t>(std::stoi(stamp.substr(11, 2)));
+    t.minute = static_cast<std::int16_t>(std::stoi(stamp.substr(14, 2)));
+    t.second = static_cast<std::int16_t>(std::stoi(stamp.substr(17, 2)));
+    return t.hour * 3600LL + t.minute * 60 + t.second;
+}
+
+// A terminal whose clock drifts against the PC. A slow one: once its edge reaches the ticks, one
+// cycle asks again and the ticks move half a second off the edge; it loses no second. A fast
+// one loses only the second its clock gained on the PC. Neither has a second applied twice.
+TEST_F(PollEdgeTest, ATerminalWhoseSecondDriftsIsAskedOncePerTick) {
+    struct Case {
+        const char* name;
+        double rate;
+        long long offset;  // the ticks start this far after the terminal's edge
+        int gaps;          // seconds of the terminal that no tick can meet
+    };
+    // Over 16 ticks the slow clock's edge passes the ticks once, the fast one's once.
+    const Case cases[] = {{"its clock falls behind", 0.96, 130, 0}, {"its clock runs ahead", 1.04, 870, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::TerminalOptions options;
+        options.clockRate = c.rate;
+        StartTerminal(options);
+        PlaceTicks(c.offset);
+        ASSERT_EQ(Connect(), 0);
+        RecordApplied();
+        const std::vector<TickRecord> ticks = PlayTicks(16);
+        ExpectOneTestPerTick(ticks);
+        // A slow terminal's edge was met by a cycle that asked again.
+        if (c.rate < 1) {
+            EXPECT_GE(std::count_if(ticks.begin(), ticks.end(), [](const TickRecord& t) { return t.tests > 1; }), 1);
+        }
+        const std::vector<std::string> applied = Applied();
+        ASSERT_GE(applied.size(), 12u);
+        int gaps = 0;
+        for (std::size_t i = 1; i < applied.size(); ++i) {
+            const long long step = SecondsOf(applied[i]) - SecondsOf(applied[i - 1]);
+            EXPECT_GE(step, 1) << applied[i];
+            EXPECT_LE(step, 2) << applied[i];
+            if (step == 2) ++gaps;
+        }
+        EXPECT_EQ(gaps, c.gaps);
+        EXPECT_EQ(ErrorLog(), "");
+        StopLink();
+        gps_.Start();
+    }
+}
+
+// After F4 and F1, or after the link was lost and reconnected by itself, the terminal's first
+// record counts whatever its second: it is not asked for again until the next second, so no
+// cycle ends up meeting the terminal's edge at every tick.
+TEST_F(PollEdgeTest, AfterAReconnectEveryTickAsksOnce) {
+    struct Case {
+        const char* name;
+        bool byItself;      // lost and reconnected by the poll, else F4 and F1
+        long long offset;   // the ticks against the terminal's edge
+    };
+    const Case cases[] = {{"F4 and F1, ticks just before the edge", false, -40},
+                          {"lost and reconnected, ticks after the edge", true, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::TerminalSim& term = StartTerminal();
+        PlaceTicks(c.offset);
+        ASSERT_EQ(Connect(), 0);
+        TickAndWait();
+        TickAndWait();
+        const char last = comm::Link().lastSecondsDigit.load();
+        ASSERT_NE(last, 0);
+        if (c.byItself) {
+            term.SetFault(sim::Fault::Silence);
+            onDialogLoop_ = [&](QDialog&) { term.SetFault(sim::Fault::None); };
+            TickAndWait();
+            onDialogLoop_ = nullptr;
+            ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+            ClearErrorLog();
+        } else {
+            comm::OnDisconnectCommand();
+            ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+            ASSERT_EQ(Connect(), 0);
+        }
+        // The first tick meets the second of the last record before the loss.
+        SkipToDigit(last);
+        const std::vector<TickRecord> ticks = PlayTicks(5);
+        ExpectOneTestPerTick(ticks);
+        EXPECT_EQ(ticks.front().tests, 1u);
+        EXPECT_EQ(ErrorLog(), "");
+        StopLink();
+        gps_.Start();
+    }
 }
 
 TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
