@@ -135,9 +135,19 @@ struct DialSession : platform::WorkerWindow {
     DialSession() { result = kConnectCancelled; }
 };
 
+// The port failures a run of connects has shown. A reconnection keeps one for all its attempts:
+// a port that cannot be opened is shown by the first attempt and only logged by the later ones,
+// so the connecting dialog with its Cancel comes back every second without a box in its way.
+struct ConnectNotices {
+    bool terminalShown = false;
+    bool gpsShown = false;
+};
+
 // Connects: opens the terminal's and the GPS receiver's ports and runs the connecting dialog
-// while DialThreadProc does the exchange. Returns a connection result code.
-int ConnectTerminal(const LinkConfig& config);
+// while DialThreadProc does the exchange. Returns a connection result code. A port that fails
+// to open is shown in a box, unless notices says it was shown already (then ERR.LOG alone has
+// it, with the port's device); without notices every failure is shown.
+int ConnectTerminal(const LinkConfig& config, ConnectNotices* notices = nullptr);
 // The dial worker: waits for the dialog, runs the exchange of the connection type, and ends
 // the dialog with the result (through the user-interface bridge). Returns the result.
 int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig& config);
@@ -149,7 +159,8 @@ int InitModem(DialSession& session, std::int16_t com);
 // the terminal at all is written to the error log.
 int StartCommunication(const LinkConfig& config);
 // Ends the line (modem escape and hang-up, or the terminal's "+") and closes both ports, with
-// the message window shown. On the user-interface thread the line work runs on a worker while
+// the message window shown. The pauses after a command wait for the other side to act on it,
+// so a command that did not go out (a dead line) is not waited for. On the user-interface thread the line work runs on a worker while
 // the window keeps painting (input held); elsewhere it runs on the calling thread. A port that
 // a link worker still uses (after an overrun join) stays open until that worker ends.
 void HangUp();

@@ -77,7 +77,6 @@ void ApplyMissingRecord() { ApplyRecord(MissingRecordText(common::CurrentTime())
 void SetPollIdle() {
     comm::LinkState& link = comm::Link();
     if (link.connected.load() == 1) link.pollIdle = 1;
-    platform::WakeWaiters();
 }
 
 namespace {
@@ -241,15 +240,17 @@ int Reconnect() {
         link.connected = 0;
         // The frame offers the connect again; a disconnect that waits finds nothing to do.
         comm::MoveLinkStatus(comm::LinkStatus::Connected, comm::LinkStatus::Disconnected);
-        platform::WakeWaiters();
         return comm::kConnectCancelled;
     };
     comm::HangUp();
+    // One reconnection shows a port that cannot be opened once; its later attempts log it.
+    comm::ConnectNotices notices;
+    auto stopAsked = [] { return comm::GetLinkStatus() != comm::LinkStatus::Connected; };
     for (;;) {
-        comm::SleepSeconds(1);
-        // A disconnect asked for meanwhile (F4, the window closing) ends the reconnection.
-        if (comm::GetLinkStatus() != comm::LinkStatus::Connected) return giveUp();
-        const int r = comm::ConnectTerminal(comm::CurrentLinkConfig());
+        // A disconnect asked for meanwhile (F4, the window closing) ends the reconnection at once.
+        platform::WaitFor(stopAsked, platform::Millis(1000));
+        if (stopAsked()) return giveUp();
+        const int r = comm::ConnectTerminal(comm::CurrentLinkConfig(), &notices);
         if (r == comm::kConnectOk && comm::GetLinkStatus() == comm::LinkStatus::Connected) {
             // The terminal's first record after the connect is new, whatever its second.
             link.lastSecondsDigit = 0;
@@ -292,7 +293,6 @@ void ContinuousThreadProc() {
         if (link.commandHolds.load()) {
             // A command uses the terminal port: no read of ours may take its replies.
             link.readerPaused = true;
-            platform::WakeWaiters();
             auto released = [&] { return !link.commandHolds.load() || link.pollIdle.load() == 0; };
             while (!platform::WaitFor(released, comm::kLineWaitLimit)) {
             }

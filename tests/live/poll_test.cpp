@@ -453,6 +453,91 @@ TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
+// The terminal's line goes dead (its simulator ends: the pseudo-terminal is gone, and with it
+// the device name COM1 stood for). Restarted at once, the first reconnection finds it and the
+// values come back without a box. Restarted only after some attempts (the receiver gone with
+// it), each port that cannot be opened is shown once, by the first attempt; the later ones
+// only log it with the device, so the connecting dialog comes back each second with its
+// Cancel one click away.
+TEST_F(PollTest, ALostLineComesBackWithoutABoxOnEveryAttempt) {
+    struct Case {
+        const char* name;
+        int restartAtDialog;  // of the reconnection; 0: before its first attempt
+        std::size_t boxes;
+    };
+    const Case cases[] = {{"restarted at once", 0, 0}, {"restarted after three attempts", 3, 2}};
+    StartTerminal();
+    ASSERT_EQ(Connect(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickAndWait();
+        TickAndWait();
+        ASSERT_NE(store::GetLiveValues()[2], kMissing);
+        ClearErrorLog();
+        const std::string lostDevice = term_->Path();
+        const int before = dialogs_;
+        auto restart = [&] {
+            StartTerminal();
+            MapPort(2, gps_.Path());
+        };
+        term_.reset();
+        if (c.restartAtDialog == 0) {
+            restart();
+        } else {
+            MapPort(2, dir_.File("no-receiver"));
+        }
+        onDialogLoop_ = [&](QDialog&) {
+            if (dialogs_ == before + c.restartAtDialog && !term_) restart();
+        };
+        TickAndWait();
+        onDialogLoop_ = nullptr;
+        EXPECT_EQ(dialogs_, before + std::max(c.restartAtDialog, 0) + 1);
+        EXPECT_EQ(ui_.TakeMessages().size(), c.boxes);
+        EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+        if (c.restartAtDialog > 0) {
+            // Every failed opening is in the log with the device it tried.
+            const std::string log = ErrorLog();
+            std::size_t named = 0;
+            for (std::size_t at = 0; (at = log.find("COM1 " + lostDevice, at)) != std::string::npos; ++at) ++named;
+            EXPECT_EQ(named, static_cast<std::size_t>(c.restartAtDialog));
+            EXPECT_TRUE(Logged("COM2 " + dir_.File("no-receiver")));
+        }
+        TickAndWait();
+        TickAndWait();
+        EXPECT_NE(store::GetLiveValues()[2], kMissing);
+    }
+}
+
+// The terminal and the receiver gone for good (the ends of both lines closed): Cancel of the
+// reconnection's dialog ends it within a second, and the link is disconnected with its ports
+// closed.
+TEST_F(PollTest, CancelEndsAReconnectionToADeadLineAtOnce) {
+    auto receiver = std::make_unique<testsupport::PtyPeer>();
+    ASSERT_TRUE(receiver->ok());
+    MapPort(2, receiver->Path());
+    StartTerminal();
+    ASSERT_EQ(Connect(), 0);
+    TickAndWait();
+    term_.reset();
+    receiver.reset();
+    Millis cancelledAt{-1};
+    onDialogLoop_ = [&](QDialog& d) {
+        // The second attempt of the reconnection (the connect itself was the first dialog).
+        if (dialogs_ < 3 || cancelledAt.count() >= 0) return;
+        cancelledAt = Now();
+        ClickCancel(d);
+    };
+    Tick();
+    ASSERT_TRUE(ServeUntil([&] { return cancelledAt.count() >= 0; }, Millis(60000)));
+    ASSERT_TRUE(ServeUntil([] { return !live::PollWorkerRunning(); }, Millis(60000)));
+    onDialogLoop_ = nullptr;
+    EXPECT_LT((Now() - cancelledAt).count(), 1000);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_FALSE(comm::IsCommPortOpen(1));
+    EXPECT_FALSE(comm::IsCommPortOpen(2));
+    EXPECT_EQ(ui_.TakeMessages().size(), 2u);  // each port once
+}
+
 TEST_F(PollTest, ACancelledReconnectionLeavesTheLinkDisconnected) {
     sim::TerminalSim& term = StartTerminal();
     ASSERT_EQ(Connect(), 0);
