@@ -99,6 +99,8 @@ private:
     void ApplyPendingRect();
     void FitTopRow();
     void RetryClose();
+    // Starts the 1 s and 0.5 s timers; -1 (with its message) when one cannot start.
+    int StartTimers();
 
     CZelView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;

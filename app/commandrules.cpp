@@ -91,7 +91,8 @@ const std::map<int, Rule>& Rules() {
         {kCmdGraphDailyMean, {"sixMonthGraph", Always}},
         {kCmdGraphThreeElements, {"graphDisplay", Always}},
         {kCmdGraphZoom, {"graphDisplay", Always}},
-        {kCmdWeatherMarks, {"weatherMarks", Always}},
+        // The marks belong to the loaded file: not while a load replaces it.
+        {kCmdWeatherMarks, {"weatherMarks", [](const C& c) { return !c.dataLoadRunning; }}},
         {kCmdMonthlyReport, {"monthlyReport", Always}},
         {kCmdAnnualReport, {"annualReport", Always}},
         {kCmdDailyReport, {"dailyReport", Always}},

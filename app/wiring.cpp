@@ -86,6 +86,7 @@ void WireAreas() {
     WireTerminal();
     WireRecording();
     WireCamera();
+    WireWeatherMarks();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

@@ -37,6 +37,8 @@ void WireRecording();
 // The camera's: the preview and recording starts, the playback and still commands, the video
 // window and position hooks of the frame and the still's print pass.
 void WireCamera();
+// The weather-mark editor's command.
+void WireWeatherMarks();
 // The view timer's still-picture step: keep the saved pair under its dated name, or preview the
 // still for printing.
 void ServePictureRequest();

@@ -406,6 +406,21 @@ void GfxFillCircle(int x, int y, int radius, int penColour, int brushColour) {
     g_layer.p->drawEllipse(QRectF(x - radius, y - radius, 2 * radius, 2 * radius));
 }
 
+void GfxFillPie(int x1, int y1, int x2, int y2, int xStart, int yStart, int xEnd, int yEnd, int penColour,
+                int brushColour) {
+    if (!g_layer.p) return;
+    SelectPen(Colour(penColour));
+    SelectBrush(Colour(brushColour));
+    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+    // Qt's angles run counter-clockwise on the screen from three o'clock, y pointing up.
+    const auto angle = [&](int x, int y) { return std::atan2(cy - y, x - cx) * 180.0 / M_PI; };
+    const double from = angle(xStart, yStart);
+    double span = angle(xEnd, yEnd) - from;
+    while (span <= 0) span += 360.0;
+    const QRectF box(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    g_layer.p->drawPie(box, static_cast<int>(std::lround(from * 16)), static_cast<int>(std::lround(span * 16)));
+}
+
 void GfxFillPolygon(const int* points, int count, int penColour, int brushColour) {
     if (!g_layer.p || !points || count <= 0) return;
     SelectPen(Colour(penColour));

@@ -68,6 +68,11 @@ void GfxFillBox(int x1, int y1, int x2, int y2, int colour);
 void GfxFillBoxXor(int x1, int y1, int x2, int y2, int colour);
 void GfxDrawCircle(int x, int y, int radius, int colour);
 void GfxFillCircle(int x, int y, int radius, int penColour, int brushColour);
+// The pie of the ellipse in the box (x1, y1)-(x2, y2), both corners covered, from the ray
+// towards (xStart, yStart) counter-clockwise to the ray towards (xEnd, yEnd); equal rays give
+// the whole ellipse. Filled in the brush colour, outlined in the pen colour.
+void GfxFillPie(int x1, int y1, int x2, int y2, int xStart, int yStart, int xEnd, int yEnd, int penColour,
+                int brushColour);
 // points: count (x, y) pairs; filled by the non-zero winding rule.
 void GfxFillPolygon(const int* points, int count, int penColour, int brushColour);
 

@@ -74,6 +74,12 @@ GstPadProbeReturn RebaseProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
+GstPadProbeReturn DurationProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    if (GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info); b && GST_BUFFER_DURATION_IS_VALID(b))
+        static_cast<std::atomic<std::uint64_t>*>(data)->fetch_add(GST_BUFFER_DURATION(b));
+    return GST_PAD_PROBE_OK;
+}
+
 GstPadProbeReturn CountProbe(GstPad*, GstPadProbeInfo*, gpointer data) {
     static_cast<std::atomic<std::uint64_t>*>(data)->fetch_add(1);
     return GST_PAD_PROBE_OK;
@@ -118,6 +124,7 @@ struct Pipeline::Impl {
     GstBus* bus = nullptr;
     mutable std::mutex m;  // the maps below; GStreamer objects are thread-safe themselves
     std::map<std::string, std::unique_ptr<Rebase>> rebases;
+    std::map<std::string, std::unique_ptr<std::atomic<std::uint64_t>>> measured;  // nanoseconds
     std::map<std::string, std::unique_ptr<std::atomic<std::uint64_t>>> counts;
 
     GstElement* Find(const std::string& name) const {
@@ -348,23 +355,56 @@ std::uint32_t Pipeline::Seek(double seconds) {
 
 bool Pipeline::SendEos() { return gst_element_send_event(impl_->pipeline, gst_event_new_eos()); }
 
+namespace {
+// Adds what one bus message says to the news: the end, or the first error.
+void TakeMessage(GstMessage* msg, BusNews& news) {
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
+        news.eos = true;
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR && !news.error) {
+        GError* err = nullptr;
+        gchar* dbg = nullptr;
+        gst_message_parse_error(msg, &err, &dbg);
+        news.error = true;
+        news.errorCode = CodeOf(err);
+        news.errorText = err ? err->message : "error";
+        if (err) g_error_free(err);
+        g_free(dbg);
+    }
+    gst_message_unref(msg);
+}
+}  // namespace
+
+BusNews Pipeline::WaitForEnd(int waitMs) {
+    BusNews news;
+    if (GstMessage* msg = gst_bus_timed_pop_filtered(impl_->bus, static_cast<GstClockTime>(waitMs) * GST_MSECOND,
+                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
+        TakeMessage(msg, news);
+    return news;
+}
+
+bool Pipeline::MeasureOutput(const std::string& element) {
+    GstElement* e = impl_->Find(element);
+    if (!e) return false;
+    GstPad* pad = gst_element_get_static_pad(e, "src");
+    gst_object_unref(e);
+    if (!pad) return false;
+    auto total = std::make_unique<std::atomic<std::uint64_t>>(0);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, DurationProbe, total.get(), nullptr);
+    gst_object_unref(pad);
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->measured[element] = std::move(total);
+    return true;
+}
+
+long long Pipeline::MeasuredMs(const std::string& element) const {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    auto it = impl_->measured.find(element);
+    return it == impl_->measured.end() ? -1 : static_cast<long long>(it->second->load() / GST_MSECOND);
+}
+
 BusNews Pipeline::PollBus() {
     BusNews news;
-    while (GstMessage* msg = gst_bus_pop(impl_->bus)) {
-        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
-            news.eos = true;
-        } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR && !news.error) {
-            GError* err = nullptr;
-            gchar* dbg = nullptr;
-            gst_message_parse_error(msg, &err, &dbg);
-            news.error = true;
-            news.errorCode = CodeOf(err);
-            news.errorText = err ? err->message : "error";
-            if (err) g_error_free(err);
-            g_free(dbg);
-        }
-        gst_message_unref(msg);
-    }
+    while (GstMessage* msg = gst_bus_pop(impl_->bus)) TakeMessage(msg, news);
     return news;
 }
 

@@ -87,6 +87,14 @@ public:
     bool SendEos();
     // Takes every message waiting on the bus; never blocks.
     BusNews PollBus();
+    // Waits up to waitMs for end-of-stream or an error on the bus and tells which came (neither:
+    // the time ran out). Blocks: for a worker thread, never the user-interface thread.
+    BusNews WaitForEnd(int waitMs);
+
+    // Sums the durations of the buffers leaving the named element's "src" pad from now on.
+    bool MeasureOutput(const std::string& element);
+    // What MeasureOutput summed so far, in milliseconds (-1 when the element is not measured).
+    long long MeasuredMs(const std::string& element) const;
 
     // The newest picture an appsink holds: pending samples are taken and dropped up to the last
     // (the preview), else its last rendered sample (a paused playback, a prerolled picture).

@@ -1,37 +1,22 @@
 #include "platform/sound_qt.h"
 
-#include <gst/gst.h>
-
 #include <QApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include "platform/media.h"
+
 namespace platform {
 namespace {
 
-bool InitGstreamer() {
-    static const bool ok = gst_init_check(nullptr, nullptr, nullptr) == TRUE;
-    return ok;
-}
-
 // A sink that reaches READY has opened its output (a sound server, a device).
 bool SinkOpens(const char* factory) {
-    GstElement* e = gst_element_factory_make(factory, nullptr);
-    if (!e) return false;
-    gst_object_ref_sink(e);
-    const bool ok = gst_element_set_state(e, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-    gst_element_set_state(e, GST_STATE_NULL);
-    gst_object_unref(e);
-    return ok;
-}
-
-GstPadProbeReturn CountDuration(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    if (GstBuffer* b = GST_PAD_PROBE_INFO_BUFFER(info); b && GST_BUFFER_DURATION_IS_VALID(b))
-        *static_cast<guint64*>(data) += GST_BUFFER_DURATION(b);
-    return GST_PAD_PROBE_OK;
+    auto sink = media::Pipeline::Parse(factory, nullptr, nullptr);
+    return sink && sink->SetState(media::State::Ready, 0) == media::kOk;
 }
 
 void RingBell() {
@@ -59,7 +44,7 @@ ToneSound::~ToneSound() {
 
 std::string ToneSound::Sink() {
     std::call_once(impl_->probed, [this] {
-        if (!InitGstreamer()) {
+        if (!media::Init(nullptr)) {
             impl_->sink.clear();
             return;
         }
@@ -83,36 +68,14 @@ long long ToneSound::PlayTone(int frequencyHz, int durationMs) {
                   "audiotestsrc wave=sine freq=%d samplesperbuffer=441 num-buffers=%d ! "
                   "audio/x-raw,rate=44100,channels=1 ! audioconvert name=conv ! audioresample ! %s",
                   frequencyHz, (durationMs + 9) / 10, sink.c_str());
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(desc, &error);
-    if (error) {
-        g_error_free(error);
-        if (pipeline) gst_object_unref(pipeline);
-        return 0;
-    }
-    guint64 played = 0;
-    GstElement* conv = gst_bin_get_by_name(GST_BIN(pipeline), "conv");
-    if (conv) {
-        GstPad* pad = gst_element_get_static_pad(conv, "src");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, CountDuration, &played, nullptr);
-        gst_object_unref(pad);
-        gst_object_unref(conv);
-    }
-    long long result = 0;
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(pipeline);
-        // Bounded: a sink that stalls never keeps the worker.
-        GstMessage* msg = gst_bus_timed_pop_filtered(bus, static_cast<GstClockTime>(durationMs + 5000) * GST_MSECOND,
-                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-        if (msg) {
-            if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) result = static_cast<long long>(played / GST_MSECOND);
-            gst_message_unref(msg);
-        }
-        gst_object_unref(bus);
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return result;
+    auto tone = media::Pipeline::Parse(desc, nullptr, nullptr);
+    if (!tone) return 0;
+    tone->MeasureOutput("conv");
+    const std::uint32_t started = tone->SetState(media::State::Playing, 0);
+    if (started != media::kOk && started != static_cast<std::uint32_t>(media::kFalse)) return 0;
+    // Bounded: a sink that stalls never keeps the worker.
+    const media::BusNews end = tone->WaitForEnd(durationMs + 5000);
+    return end.eos ? tone->MeasuredMs("conv") : 0;
 }
 
 void ToneSound::Beep(int frequencyHz, int durationMs) {

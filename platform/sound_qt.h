@@ -1,7 +1,8 @@
 #pragma once
-// The program's tone player: a sine tone through GStreamer's audio output on a worker of its
-// own, or the window system's bell where no audio output can be opened. One tone at a time: a
-// beep asked for while the last one still plays is dropped (it would only lengthen it).
+// The program's tone player: a sine tone through a media pipeline (platform/media.h) into the
+// audio output, on a worker of its own, or the window system's bell where no audio output can
+// be opened. One tone at a time: a beep asked for while the last one still plays is dropped
+// (it would only lengthen it).
 
 #include <memory>
 #include <string>

@@ -1,27 +1,19 @@
 #pragma once
 // The KP dialog (resource 1024): the KP in km, no range check.
 
-#include <QDialog>
-
-class QLineEdit;
+#include "recording/CNumberDlg.h"
 
 namespace recording {
 
-class CDlgKp : public QDialog {
+class CDlgKp : public CNumberDlg {
     Q_OBJECT
 public:
     explicit CDlgKp(QWidget* parent = nullptr);
 
     double kp = 0.0;  // km; exchanged with edit 1118
 
-    // Shows the members (call after setting them).
-    void OnInitDialog() { DoDataExchange(false); }
-    // false when the entry is refused (its message is shown and the dialog stays open).
-    bool DoDataExchange(bool save);
-    void accept() override;
-
-private:
-    QLineEdit* edit_;
+protected:
+    double& Value() override { return kp; }
 };
 
 }  // namespace recording

@@ -1,46 +1,26 @@
 #include "recording/CDlgVisOff.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
-#include "platform/startup.h"
-#include "platform/ui_qt.h"
-#include "recording/numberedit_ui.h"
-
 namespace recording {
+namespace {
 
-CDlgVisOff::CDlgVisOff(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("視程入力電圧の調整"));
-    setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
-    QFontMetrics fm(font());
-    auto dx = [&](int du) { return platform::DialogUnitsX(fm, du); };
-    auto dy = [&](int du) { return platform::DialogUnitsY(fm, du); };
-    setFixedSize(dx(160), dy(62));
-
-    auto* label = new QLabel(QStringLiteral("オフセット値"), this);
-    label->setGeometry(dx(10), dy(14), dx(44), dy(10));
-    edit_ = new QLineEdit(this);
-    platform::SetControlId(edit_, 1130);
-    edit_->setGeometry(dx(58), dy(12), dx(64), dy(14));
-    auto* unit = new QLabel(QStringLiteral("mV"), this);
-    unit->setGeometry(dx(128), dy(14), dx(24), dy(10));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    platform::SetControlId(ok, 1);
-    ok->setGeometry(dx(22), dy(38), dx(50), dy(14));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    platform::SetControlId(cancel, 2);
-    cancel->setGeometry(dx(88), dy(38), dx(50), dy(14));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+CNumberDlg::Layout OffsetLayout() {
+    CNumberDlg::Layout l;
+    l.title = "視程入力電圧の調整";
+    l.width = 160;
+    l.height = 62;
+    l.label = "オフセット値";
+    l.labelBox = {10, 14, 44, 10};
+    l.editId = 1130;
+    l.editBox = {58, 12, 64, 14};
+    l.unit = "mV";
+    l.unitBox = {128, 14, 24, 10};
+    l.okBox = {22, 38, 50, 14};
+    l.cancelBox = {88, 38, 50, 14};
+    return l;
 }
 
-bool CDlgVisOff::DoDataExchange(bool save) { return ExchangeDouble(edit_, offset, save, std::make_pair(-1000.0, 1000.0)); }
+}  // namespace
 
-void CDlgVisOff::accept() {
-    if (!DoDataExchange(true)) return;
-    QDialog::accept();
-}
+CDlgVisOff::CDlgVisOff(QWidget* parent) : CNumberDlg(OffsetLayout(), std::make_pair(-1000.0, 1000.0), parent) {}
 
 }  // namespace recording

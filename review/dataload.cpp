@@ -10,6 +10,7 @@
 #include "settings/syssettings.h"
 #include "store/datafile.h"
 #include "store/monthtable.h"
+#include "store/weathermarks.h"
 
 namespace review {
 namespace {
@@ -110,7 +111,7 @@ int OpenDataFile() {
 void FinishDataLoad(int /*flag*/) {
     PostProcessData();
     const std::string path = store::CurrentDataFilePath();
-    if (g_hooks.readWeatherMarkFile) g_hooks.readWeatherMarkFile(path);
+    store::ReadWeatherMarkFile(path);
     if (settings::GetSystemSettings().monthMode == 2) store::ReadNextMonthFile(path);
 }
 

@@ -25,8 +25,6 @@ namespace review {
 struct DataLoadHooks {
     // The data list starts again at its first page (after the open-data-file command's load).
     std::function<void()> resetDataList;
-    // The weather marks of the loaded file (the ".WEA" beside it).
-    std::function<void(const std::string& dataPath)> readWeatherMarkFile;
 };
 void SetDataLoadHooks(DataLoadHooks hooks);
 

@@ -18,6 +18,7 @@
 #include "store/kpmarkers.h"
 #include "store/monthtable.h"
 #include "store/receivedlines.h"
+#include "store/weathermarks.h"
 
 namespace store {
 namespace {
@@ -161,6 +162,7 @@ void ResetDataStores() {
     ResetMonthTable();
     ResetReceivedLines();
     ResetKpLandmarks();
+    ResetWeatherMarks();
     g_hooks = {};
     g_progress = nullptr;
     g_lastCancelled = false;

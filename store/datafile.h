@@ -64,7 +64,7 @@ short LoadMonthDataFile(const std::string& path, int flag);
 // The site selection empties the data stores: no path, no records, no month lines.
 void UnloadDataFile();
 
-// Back to the start: every data store empty, no hooks, no progress window.
+// Back to the start: every data store empty (the weather marks too), no hooks, no progress window.
 void ResetDataStores();
 
 }  // namespace store

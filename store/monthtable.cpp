@@ -231,6 +231,8 @@ void InstallMonthSlot(int slot, const MonthSlot& month) {
     Month().slot = slot;
 }
 
+const MonthSlot& GetMonthSlot(int slot) { return Month().slots[slot == 1 ? 1 : 0]; }
+
 void PrepareNextMonthSlot() {
     HourlyMonthTable& m = Month();
     m.slot = 1;

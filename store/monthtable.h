@@ -94,6 +94,9 @@ int MonthLineCount();
 void SetMonthLineCount(int count);
 // Replaces a slot whole (a finished month load) and selects it.
 void InstallMonthSlot(int slot, const MonthSlot& month);
+// A slot to read (0 current month, 1 the month after; others read as slot 0), whichever is
+// selected: the reductions of the reports take the slot they reduce.
+const MonthSlot& GetMonthSlot(int slot);
 
 // Selects slot 1 and makes it blank (no hour present, the blank month's values).
 void PrepareNextMonthSlot();

@@ -1,8 +1,10 @@
 // The data-file and month-file readers: a data file's text into the record table (the spacing
 // test, headers, "END", pieces of over-long lines), the fast field reader against the plain
-// one, hourly lines into a month slot in every channel count, the KP marker file reader and
-// the received lines. Byte 0 picks the options; the rest is the file's text.
+// one, hourly lines into a month slot in every channel count, the KP marker file reader, the
+// received lines and the weather-mark file. Byte 0 picks the options; the rest is the file's
+// text.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/formatting.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "store/datafile.h"
@@ -19,6 +22,7 @@
 #include "store/receivedlines.h"
 #include "store/recordtable.h"
 #include "store/valueformat.h"
+#include "store/weathermarks.h"
 #include "tests/fuzz/fuzzsite.h"
 
 namespace {
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const store::ChannelValues plain = store::ReadDataFileFields(p.text);
         for (std::size_t i = 0; i < fast.size(); ++i) Check(Same(fast[i], plain[i]));
         const std::string_view head = p.text.substr(0, 20);
-        Check(Same(store::ParseFieldNumber(head), store::ParseNumber(head)));
+        Check(Same(store::ParseFieldNumber(head), common::ParseNumber(head)));
         store::DataRecord r;
         if (store::AddRecordLine(p.text, parser, r)) {
             Check(ValidRecordTime(r.time));
@@ -99,6 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& name = marks.marks[static_cast<std::size_t>(k)].name;
         Check(name.size() <= store::kLandmarkNameBytes && platform::Cp932Cut(name, store::kLandmarkNameBytes) == name);
     }
+
+    // The weather-mark file: every mark one a symbol exists for, and the month written back reads
+    // as it was.
+    const int days = 28 + knobs % 4;
+    store::WeatherMarkTable weather;
+    (void)store::ParseWeatherMarkText(text, days, weather);
+    for (std::int16_t m : weather) Check(m >= store::kNoMark && m < store::kMarkKinds);
+    store::WeatherMarkTable again;
+    Check(store::ParseWeatherMarkText(store::WeatherMarkText(weather, days), days, again) == 0);
+    Check(std::equal(weather.begin(), weather.begin() + days, again.begin()));
 
     // The received lines come back as written, except the ones too long for the buffer.
     store::RewindLineBuffer();

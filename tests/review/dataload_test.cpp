@@ -20,6 +20,7 @@
 #include "store/kpmarkers.h"
 #include "store/monthtable.h"
 #include "store/recordtable.h"
+#include "store/weathermarks.h"
 #include "tests/live/derivedtest.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(DataLoadTest, WithoutAKpChannelNothingIsCorrected) {
 TEST_F(DataLoadTest, OpenDataFileChoosesLoadsAndPostProcesses) {
     const std::string path = Recording("090105100000.DAT", 20);
     int resets = 0;
-    review::SetDataLoadHooks({[&] { ++resets; }, {}});
+    review::SetDataLoadHooks({[&] { ++resets; }});
     QStringList filters;
     QString folder;
     bool messageWindowOpen = false;
@@ -282,8 +283,8 @@ TEST_F(DataLoadTest, FinishingTheStartUpLoadReadsTheNextMonthInMonthModeTwo) {
     };
     const std::string current = month("0912.DAT", 9, 12, 24);
     month("1001.DAT", 10, 1, 5);
-    std::vector<std::string> weather;
-    review::SetDataLoadHooks({{}, [&](const std::string& p) { weather.push_back(p); }});
+    // The weather marks of the month are read beside it.
+    testsupport::WriteFileBytes(dir_.File("0912.WEA"), std::string(store::kWeatherMarkHeader) + "\r\n05 3\r\n");
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         settings::SystemSettings s;
@@ -291,8 +292,9 @@ TEST_F(DataLoadTest, FinishingTheStartUpLoadReadsTheNextMonthInMonthModeTwo) {
         settings::SetSystemSettings(s);
         store::ResetMonthTable();
         ASSERT_EQ(store::LoadMonthDataFile(current, 1), 0);
+        store::ResetWeatherMarks();
         review::FinishDataLoad(1);
-        EXPECT_EQ(weather.back(), current);
+        EXPECT_EQ(store::WeatherMarks()[4], 3);
         EXPECT_EQ(store::SelectedMonthSlot(), mode == 2 ? 1 : 0);
         EXPECT_EQ(store::MonthLineCount(), mode == 2 ? 29 : 24);
         store::SelectNextMonthSlot();
