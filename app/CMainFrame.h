@@ -15,7 +15,7 @@ class QMenu;
 class QPushButton;
 class QSlider;
 class QToolBar;
-class QTreeWidget;
+class QTreeView;
 
 namespace app {
 
@@ -62,7 +62,7 @@ public:
     QToolBar* listBar() const { return listBar_; }
     QToolBar* infoBar() const { return infoBar_; }
     QToolBar* siteBar() const { return siteBar_; }
-    QTreeWidget* dataList() const { return dataList_; }
+    QTreeView* dataList() const { return dataList_; }
     QSlider* positionSlider() const { return slider_; }
     QTimer& timer1() { return timer1_; }
     QTimer& timer100() { return timer100_; }
@@ -98,6 +98,7 @@ private:
     bool DecorationKnown() const;
     void ApplyPendingRect();
     void FitTopRow();
+    void FitListBar();
     void RetryClose();
     // Starts the 1 s and 0.5 s timers; -1 (with its message) when one cannot start.
     int StartTimers();
@@ -109,7 +110,7 @@ private:
     QToolBar* listBar_ = nullptr;
     QToolBar* infoBar_ = nullptr;
     QToolBar* siteBar_ = nullptr;
-    QTreeWidget* dataList_ = nullptr;
+    QTreeView* dataList_ = nullptr;
     QSlider* slider_ = nullptr;
     QPushButton* kpButton_ = nullptr;
     std::map<int, QAction*> actions_;

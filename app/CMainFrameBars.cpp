@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/commandids.h"
 #include "app/commandtable.h"
@@ -30,6 +30,21 @@ QSize DialogSize(const QFont& font, int duX, int duY) {
     QFontMetrics fm(font);
     return {platform::DialogUnitsX(fm, duX), platform::DialogUnitsY(fm, duY)};
 }
+
+// A bar's panel that asks its bar for the size of its dialog template: a toolbar lays its
+// widgets out at their size hints, and a list view alone would ask for a dozen rows.
+class TemplatePanel : public QWidget {
+public:
+    using QWidget::QWidget;
+    void SetTemplateSize(QSize size) {
+        size_ = size;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return size_; }
+
+private:
+    QSize size_;
+};
 
 // Toolbar layouts; 0 is a separator.
 const std::vector<int> kToolBar128 = {
@@ -281,34 +296,43 @@ QWidget* CMainFrame::MakeReadoutPanel() {
 }
 
 QWidget* CMainFrame::MakeListPanel() {
-    auto* w = new QWidget(this);
+    auto* w = new TemplatePanel(this);
     w->setFont(platform::DialogFont("ＭＳ ゴシック", 9));
     auto* box = new QHBoxLayout(w);
     box->setContentsMargins(0, 0, 0, 0);
-    dataList_ = new QTreeWidget(w);
+    dataList_ = new QTreeView(w);
     platform::SetControlId(dataList_, 1129);
     dataList_->setRootIsDecorated(false);
     dataList_->setUniformRowHeights(true);
     dataList_->setSelectionMode(QAbstractItemView::SingleSelection);
     dataList_->setAllColumnsShowFocus(true);
-    // The list fills what the frame leaves; the dialog size is only its wish.
+    // The bar asks for its template's size; a smaller frame gets a smaller list, never a
+    // larger window.
     dataList_->setMinimumSize(100, 60);
-    QSize want = DialogSize(w->font(), 695, 393);
     w->setMinimumSize(100, 60);
-    w->resize(want);
+    w->SetTemplateSize(DialogSize(w->font(), 695, 393));
     box->addWidget(dataList_);
     connect(dataList_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!Hooks().dataListColumnChars) return;
         dataList_->setColumnWidth(column, (Hooks().dataListColumnChars(column) + 2) * 6);
     });
-    connect(dataList_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+    connect(dataList_, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
         const ShellHooks& h = Hooks();
         if (!platform::CallHookOr(true, h.securityReleased)) return;
-        QList<QTreeWidgetItem*> sel = dataList_->selectedItems();
-        int row = sel.isEmpty() ? -1 : dataList_->indexOfTopLevelItem(sel.front());
-        platform::CallHook(h.editDataListRow, dataList_, row);
+        const QModelIndex current = dataList_->currentIndex();
+        platform::CallHook(h.editDataListRow, dataList_, current.isValid() ? current.row() : -1);
     });
     return w;
+}
+
+void CMainFrame::FitListBar() {
+    // The list bar asks for its template's height; below the frame's edge its scroll bar would be
+    // out of reach, so it gets no more than the room down to the frame's bottom.
+    if (!listBar_ || !dataList_ || !listBar_->isVisible()) return;
+    QWidget* panel = dataList_->parentWidget();
+    const int barFrame = listBar_->height() - panel->height();
+    const int room = height() - listBar_->geometry().top() - barFrame - 2;
+    panel->setMaximumHeight(std::max(panel->minimumHeight(), room));
 }
 
 QWidget* CMainFrame::MakeInfoPanel() {

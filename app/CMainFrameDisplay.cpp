@@ -73,6 +73,7 @@ void CMainFrame::ApplyDisplayLayout() {
     creditBar_->setVisible(credit);
     infoBar_->setVisible(info);
     listBar_->setVisible(list);
+    FitListBar();
     readoutBar_->setVisible(readout);
     platform::CallHook(Hooks().showVideoWindow, readout);
 }
@@ -128,6 +129,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
     // Qt lays the bars and the view out here; it runs in every mode.
     QMainWindow::resizeEvent(event);
     FitTopRow();
+    FitListBar();
     OnSize();
 }
 

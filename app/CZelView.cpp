@@ -1,5 +1,8 @@
 #include "app/CZelView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,9 +15,11 @@
 #include "app/viewcreation.h"
 #include "common/devicecontext.h"
 #include "common/displaystate.h"
+#include "common/drawinglayer.h"
 #include "common/messages.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
+#include "review/zoomband.h"
 
 namespace app {
 namespace {
@@ -40,6 +45,8 @@ QSize ScaledViewport() {
 CZelView::CZelView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The graph cursor follows the mouse without a button pressed.
+    setMouseTracking(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -110,10 +117,140 @@ void CZelView::PaintPending() {
     DeviceContext dc;
     dc.painter = &painter;
     dc.surface = &canvas_;
-    dc.SetMapMode(common::MapMode::Anisotropic);
-    dc.SetWindowExt(logical_.width(), logical_.height());
-    dc.SetViewportExt(sz.width(), sz.height());
+    dc.mapping = PassMapping();
+    dc.ApplyMapping();
     OnDraw(dc);
+}
+
+common::ViewMapping CZelView::PassMapping() const {
+    common::ViewMapping m;
+    m.SetMapMode(common::MapMode::Anisotropic);
+    m.SetWindowExt(logical_.width(), logical_.height());
+    m.SetViewportExt(std::max(width(), 1), std::max(height(), 1));
+    return m;
+}
+
+namespace {
+
+bool CursorAndZoomDisplay(int mode) {
+    return mode == common::kModeDailyMeanGraph || mode == common::kModeZoomGraph ||
+           mode == common::kModeDayConversionGraph;
+}
+
+}  // namespace
+
+bool CZelView::InPlotArea(QPoint p) { return p.x() >= 122 && p.x() <= 616 && p.y() >= 13 && p.y() <= 281; }
+
+void CZelView::BeginRubberBand(int x, int y) {
+    if (!InPlotArea(QPoint(x, y))) return;
+    platform::CallHook(Hooks().hideGraphCursor);
+    review::TrendGraphState::Band& b = review::Trend().band;
+    b.x1 = b.x2 = static_cast<std::int16_t>(x);
+    b.y1 = b.y2 = static_cast<std::int16_t>(y);
+    common::GfxFillBoxXor(b.x1, b.y1, b.x2, b.y2, 7);
+}
+
+void CZelView::DragRubberBand(int x, int y) {
+    if (!InPlotArea(QPoint(x, y))) return;
+    review::TrendGraphState::Band& b = review::Trend().band;
+    // Drawn again by exclusive or, the old band goes; then the new one.
+    common::GfxFillBoxXor(b.x1, b.y1, b.x2, b.y2, 7);
+    b.x2 = static_cast<std::int16_t>(x);
+    b.y2 = static_cast<std::int16_t>(y);
+    common::GfxFillBoxXor(b.x1, b.y1, b.x2, b.y2, 7);
+}
+
+void CZelView::OnLButtonDown(QPoint device) {
+    common::DisplayState& d = Display();
+    if (d.drawRequest.load() != common::kDrawRest || d.printing.load() == 1) return;
+    const QPoint p = ToLogical(device);
+    if (!InPlotArea(p) || !CursorAndZoomDisplay(d.displayMode.load())) return;
+    d.mousePoint = {p.x(), p.y()};
+    d.drawRequest.store(capture_ ? common::kDrawDragBand : common::kDrawBeginBand);
+    Invalidate(false);
+    if (!capture_) {
+        capture_ = true;
+        grabMouse();
+    }
+}
+
+void CZelView::OnMouseMove(QPoint device) {
+    common::DisplayState& d = Display();
+    if (d.drawRequest.load() != common::kDrawRest || d.printing.load() == 1) return;
+    const QPoint p = ToLogical(device);
+    d.mousePoint = {p.x(), p.y()};
+    if (!CursorAndZoomDisplay(d.displayMode.load())) return;
+    d.drawRequest.store(capture_ ? common::kDrawDragBand : common::kDrawGraphCursor);
+    Invalidate(false);
+}
+
+void CZelView::OnLButtonUp(QPoint device) {
+    common::DisplayState& d = Display();
+    if (d.printing.load() == 1) return;
+    if (!capture_ || !CursorAndZoomDisplay(d.displayMode.load())) return;
+    const QPoint p = ToLogical(device);
+    if (InPlotArea(p)) {
+        review::Trend().band.x2 = static_cast<std::int16_t>(p.x());
+        review::Trend().band.y2 = static_cast<std::int16_t>(p.y());
+    }
+    capture_ = false;
+    releaseMouse();
+    d.drawRequest.store(common::kDrawFull);
+    Invalidate(true);
+}
+
+void CZelView::OnRButtonDown(QPoint) {
+    common::DisplayState& d = Display();
+    if (d.drawRequest.load() != common::kDrawRest || d.printing.load() == 1) return;
+    const int mode = d.displayMode.load();
+    if (CursorAndZoomDisplay(mode)) {
+        if (capture_) return;
+        // y 0 asks the graph cursor for one step to the right.
+        d.mousePoint = {1, 0};
+        d.drawRequest.store(common::kDrawGraphCursor);
+        Invalidate(false);
+        return;
+    }
+    const auto& dialogs = Hooks().graphSettingsDialogs;
+    auto it = dialogs.find(mode);
+    if (it == dialogs.end() || !it->second) return;
+    const int result = it->second();
+    if (result == platform::kDialogAccepted) {
+        Invalidate(true);
+    } else if (result == 3) {
+        OnFilePrintPreview();
+    } else if (result == 1133 && mode == common::kModeKpGraph) {
+        CopyViewToClipboard(width(), height());
+    }
+}
+
+int CZelView::CopyViewToClipboard(int width, int height) {
+    if (width <= 20 || height <= 30 || canvas_.isNull()) return 0;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return 0;
+    clipboard->setImage(canvas_.copy(5, 2, width - 20, height - 30));
+    return 1;
+}
+
+void CZelView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonDown(event->position().toPoint());
+    } else if (event->button() == Qt::RightButton) {
+        QWidget::mousePressEvent(event);
+        OnRButtonDown(event->position().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CZelView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnLButtonUp(event->position().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CZelView::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
 }
 
 void CZelView::OnDraw(DeviceContext& dc) {

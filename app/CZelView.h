@@ -5,15 +5,14 @@
 // printer (print and print preview).
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
 
 class QPrinter;
 
-namespace common {
-struct DeviceContext;
-}
+#include "common/devicecontext.h"
 
 namespace app {
 
@@ -64,9 +63,32 @@ public:
     bool RenderPages(QPrinter& printer);
     int lastPage() const { return lastPage_; }
 
+    // The mapping every pass of the view starts from (the scale-to-fit logical size on the
+    // view's pixels); the mouse positions are taken through it.
+    common::ViewMapping PassMapping() const;
+    QPoint ToLogical(QPoint device) const { return PassMapping().DeviceToLogical(device); }
+    // The plot of the graphs with cursor and zoom, in logical units, ends included.
+    static bool InPlotArea(QPoint logical);
+    // The zoom band, drawn by exclusive or (drawRequest 3 and 4).
+    static void BeginRubberBand(int x, int y);
+    static void DragRubberBand(int x, int y);
+
+    // The mouse, at device positions in the view.
+    void OnLButtonDown(QPoint device);
+    void OnLButtonUp(QPoint device);
+    void OnMouseMove(QPoint device);
+    void OnRButtonDown(QPoint device);
+    bool hasCapture() const { return capture_; }
+    // The view's picture less a margin (from (5, 2), width - 20 by height - 30) to the
+    // clipboard; 1 when copied, else 0.
+    int CopyViewToClipboard(int width, int height);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void ScreenPass(common::DeviceContext& dc);
@@ -79,6 +101,7 @@ private:
     bool pending_ = false;
     bool erase_ = false;
     int lastPage_ = 1;
+    bool capture_ = false;
 };
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "app/framecommands.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/CMainFrame.h"
 #include "app/CZelView.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-class QTreeWidget;
+class QTreeView;
 
 namespace common {
 struct DeviceContext;
@@ -69,9 +69,9 @@ struct ShellHooks {
     // Data list control 1129: the data list command sets the report's page count to 1 and the
     // list's page to 0, then fills the list.
     std::function<void()> startDataListPages;
-    std::function<void(QTreeWidget* list)> fillDataList;
+    std::function<void(QTreeView* list)> fillDataList;
     std::function<int(int column)> dataListColumnChars;
-    std::function<void(QTreeWidget* list, int row)> editDataListRow;
+    std::function<void(QTreeView* list, int row)> editDataListRow;
 
     // View: settings the passes read.
     std::function<int()> printerDpi;
@@ -100,6 +100,14 @@ struct ShellHooks {
     std::map<int, Drawer> screenDrawers;
     std::map<int, Drawer> printDrawers;
     std::map<int, PointDrawer> requestDrawers;
+    // The page commands outside the monitor display, by displayMode (the data list, the graph
+    // screens), with the paging code 6985 back or 6993 on.
+    std::map<int, std::function<void(int code)>> pageChangers;
+    // The right click in a display with a settings dialog (the time and KP graphs): the
+    // dialog's result (1 OK, 3 its print button, 1133 its clipboard button).
+    std::map<int, std::function<int()>> graphSettingsDialogs;
+    // The graph cursor leaves the view before a zoom band is drawn.
+    std::function<void()> hideGraphCursor;
 };
 
 // The hooks, for reading.

@@ -42,12 +42,18 @@ comm::LinkConfig LinkConfigFromSettings() {
     return c;
 }
 
-// The page commands in the monitor display; on a change the frame lays out and draws again.
-void ChangeMonitorDisplayPage(int code) {
+// The page commands: the monitor's pages here, the other displays' through their page hooks.
+// On a monitor page change the frame lays out and draws again.
+void ChangeDisplayPage(int code) {
     common::RefreshWithDummyDialog();
     common::DisplayState& d = common::Display();
     const int mode = d.displayMode.load();
-    if (mode != common::kModeMonitor && mode != common::kModeMonitorValues) return;
+    if (mode != common::kModeMonitor && mode != common::kModeMonitorValues) {
+        const auto& changers = Hooks().pageChangers;
+        auto it = changers.find(mode);
+        if (it != changers.end() && it->second) it->second(code);
+        return;
+    }
     if (monitor::ChangeMonitorPage(code) != 0) return;
     // Another page: nothing of the old one may stay under the new page's values.
     common::RaiseRequest(d.eraseRequest);
@@ -75,8 +81,8 @@ void WireMonitor() {
     h.updateMonitorPage = monitor::UpdateMonitorPage;
 
     CommandTable& t = Commands();
-    t.SetHandler(kCmdNextPage, [] { ChangeMonitorDisplayPage(monitor::kPageForward); });
-    t.SetHandler(kCmdPrevPage, [] { ChangeMonitorDisplayPage(monitor::kPageBack); });
+    t.SetHandler(kCmdNextPage, [] { ChangeDisplayPage(monitor::kPageForward); });
+    t.SetHandler(kCmdPrevPage, [] { ChangeDisplayPage(monitor::kPageBack); });
 }
 
 void WireAreas() {
@@ -86,6 +92,7 @@ void WireAreas() {
     WireTerminal();
     WireRecording();
     WireCamera();
+    WireReview();
     WireWeatherMarks();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });

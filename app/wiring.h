@@ -37,6 +37,9 @@ void WireRecording();
 // The camera's: the preview and recording starts, the playback and still commands, the video
 // window and position hooks of the frame and the still's print pass.
 void WireCamera();
+// The data list, the graphs against time and KP and the view's graph commands: their hooks,
+// drawers, page changes and handlers.
+void WireReview();
 // The weather-mark editor's command.
 void WireWeatherMarks();
 // The view timer's still-picture step: keep the saved pair under its dated name, or preview the

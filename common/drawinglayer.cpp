@@ -140,6 +140,17 @@ void DrawLayerLine(int x1, int y1, int x2, int y2) {
     const int sx = e.x() > s.x() ? 1 : -1, sy = e.y() > s.y() ? 1 : -1;
     const int n = std::max(dx, dy);
     const bool dotted = g_layer.penStyle == PenStyle::Dotted;
+    if (n == 0) return;
+    // A solid line along an axis is the run of its pixels as one box: the graphs' bars, ticks
+    // and frames are thousands of them a pass.
+    if (!dotted && (dx == 0 || dy == 0)) {
+        const QRect run = dx == 0 ? QRect(s.x(), sy > 0 ? s.y() : e.y() + 1, 1, dy)
+                                  : QRect(sx > 0 ? s.x() : e.x() + 1, s.y(), dx, 1);
+        p.setWorldTransform(QTransform());
+        p.fillRect(run, QColor(g_layer.penRgb));
+        p.setWorldTransform(t);
+        return;
+    }
     thread_local std::vector<QPoint> pixels;
     pixels.clear();
     int x = s.x(), y = s.y(), err = dx - dy;

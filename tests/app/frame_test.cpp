@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QtTest/QTest>
 #include <atomic>
 #include <map>
@@ -112,6 +113,19 @@ TEST_F(FrameTest, SizeRuleSnapsTheDataListBackAndLeavesCameraAndGraphsAlone) {
         EXPECT_EQ(Geometry().width, before.width) << mode;
         EXPECT_EQ(Geometry().height, before.height) << mode;
     }
+}
+
+// The list bar takes its template's height (393 dialog units, well over the dozen rows a list
+// view asks for) as far as the frame's bottom, so the list's scroll bars stay within reach.
+TEST_F(FrameTest, TheDataListFillsTheFrameDownToItsBottom) {
+    Show(common::kModeDataList);
+    ProcessEvents();
+    QTreeView* list = frame->dataList();
+    ASSERT_TRUE(list->isVisible());
+    const QRect inFrame(list->mapTo(frame.get(), QPoint(0, 0)), list->size());
+    EXPECT_LE(inFrame.bottom(), frame->height());
+    EXPECT_GT(inFrame.height(), frame->height() - frame->listBar()->geometry().top() - 40);
+    EXPECT_GT(inFrame.height(), 2 * list->sizeHint().height());
 }
 
 TEST_F(FrameTest, SizeRuleDoesNotFightAWindowThatStaysSmaller) {
@@ -363,12 +377,13 @@ TEST_F(FrameTest, FunctionAndPagingKeysWorkWhileTheDataListHasTheFocus) {
         {Qt::Key_F10, app::kCmdShowDataList},  {Qt::Key_F12, app::kCmdShowKpData}};
     for (const auto& [key, id] : keys) app::Commands().SetHandler(id, [&runs, id = id] { ++runs[id]; });
     Show(common::kModeDataList);
-    QTreeWidget* list = frame->dataList();
-    list->setColumnCount(1);
-    for (int i = 0; i < 50; ++i) list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::number(i)}));
+    QTreeView* list = frame->dataList();
+    QStandardItemModel rows(50, 1);
+    for (int i = 0; i < 50; ++i) rows.setItem(i, 0, new QStandardItem(QString::number(i)));
+    list->setModel(&rows);
     // F2 is the list's own edit key: it must not start an edit in place of the command.
     list->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentIndex(rows.index(0, 0));
     frame->UpdateCommandUi();
     frame->activateWindow();
     list->setFocus();
@@ -382,11 +397,12 @@ TEST_F(FrameTest, FunctionAndPagingKeysWorkWhileTheDataListHasTheFocus) {
     EXPECT_EQ(runs[app::kCmdNextPage], 2);
     // The keys did not move the list's own selection; the arrows, whose ids nothing handles,
     // still do.
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->currentIndex().row(), 0);
     ASSERT_NE(frame->KeyAction(QKeySequence(Qt::Key_Down)), nullptr);
     EXPECT_FALSE(frame->KeyAction(QKeySequence(Qt::Key_Down))->isEnabled());
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    list->setModel(nullptr);
 }
 
 TEST_F(FrameTest, MonitorAndCameraCommandsSwitchTheDisplay) {
@@ -427,12 +443,14 @@ TEST_F(FrameTest, KpDirectionButtonTogglesTheSiteFlag) {
 }
 
 TEST_F(FrameTest, ListColumnClickRestoresItsDefaultWidth) {
-    QTreeWidget* list = frame->dataList();
-    list->setColumnCount(29);
+    QTreeView* list = frame->dataList();
+    QStandardItemModel columns(1, 29);
+    list->setModel(&columns);
     list->setColumnWidth(28, 10);
     app::EditHooks().dataListColumnChars = [](int column) { return column == 28 ? 7 : 19; };
     emit list->header()->sectionClicked(28);
     EXPECT_EQ(list->columnWidth(28), 54);
+    list->setModel(nullptr);
 }
 
 TEST_F(FrameTest, ClosingDisconnectsAndStopsTheTimers) {

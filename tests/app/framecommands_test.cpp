@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeView>
 #include <QPushButton>
 #include <cstdio>
 
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(FrameCommandsTest, DataListRefusesWithNothingLoadedElseShowsTheList) {
     int filled = 0, started = 0;
-    app::EditHooks().fillDataList = [&](QTreeWidget*) { ++filled; };
+    app::EditHooks().fillDataList = [&](QTreeView*) { ++filled; };
     app::EditHooks().startDataListPages = [&] { ++started; };
     app::OnShowDataList(nullptr);
     EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{app::kNoDataText});

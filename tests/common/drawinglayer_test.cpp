@@ -98,10 +98,13 @@ TEST_F(Drawing, BoxesCoverBothCornersAndLinesLeaveTheirEndPointOut) {
     common::GfxDrawLine(20, 2, 30, 2, 1);   // to the right
     common::GfxDrawLine(40, 12, 40, 2, 3);  // upwards
     common::GfxDrawLine(30, 8, 20, 8, 6);   // to the left
+    common::GfxDrawLine(45, 2, 45, 12, 8);  // downwards
     EXPECT_EQ(Bounds(Pal(1)), QRect(QPoint(20, 2), QPoint(29, 2)));
+    EXPECT_EQ(Bounds(Pal(8)), QRect(QPoint(45, 2), QPoint(45, 11)));
+    EXPECT_EQ(Count(Pal(8)), 10);
     EXPECT_EQ(Bounds(Pal(3)), QRect(QPoint(40, 3), QPoint(40, 12)));
     EXPECT_EQ(Bounds(Pal(6)), QRect(QPoint(21, 8), QPoint(30, 8)));
-    EXPECT_EQ(dc->currentPosition, QPoint(20, 8));
+    EXPECT_EQ(dc->currentPosition, QPoint(45, 12));
 
     common::GfxDrawLine(57, 37, 50, 30, 5);  // diagonal: the start, not the end
     EXPECT_EQ(At(57, 37), Pal(5));
