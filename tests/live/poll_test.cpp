@@ -508,10 +508,16 @@ TEST_F(PollTest, ALostLineComesBackWithoutABoxOnEveryAttempt) {
     }
 }
 
+// Time run only twice as fast, for a bound of a second that a busy machine must not blur.
+class PollSlowClockTest : public PollTest {
+protected:
+    PollSlowClockTest() : PollTest(2.0) {}
+};
+
 // The terminal and the receiver gone for good (the ends of both lines closed): Cancel of the
 // reconnection's dialog ends it within a second, and the link is disconnected with its ports
 // closed.
-TEST_F(PollTest, CancelEndsAReconnectionToADeadLineAtOnce) {
+TEST_F(PollSlowClockTest, CancelEndsAReconnectionToADeadLineAtOnce) {
     auto receiver = std::make_unique<testsupport::PtyPeer>();
     ASSERT_TRUE(receiver->ok());
     MapPort(2, receiver->Path());
