@@ -52,8 +52,13 @@ struct Month {
         for (int day = 27; day <= 31; ++day)
             for (int hour = 1; hour <= 24; ++hour) received.push_back(TerminalLine(day, hour, site));
     }
+    // The month file as it was before the merge, rewritten in place: the set-up makes no new
+    // file, so what the file system does for one does not fall into the next measurement.
     void Reset() const {
-        platform::WriteWholeFile(path, existing);
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(existing.data(), 1, existing.size(), f);
+            std::fclose(f);
+        }
         store::RewindLineBuffer();
         for (const std::string& l : received) store::WriteBufferedLine(l);
         store::WriteBufferedLine("END");
@@ -84,6 +89,12 @@ void BM_MergeFiveDaysIntoMonth(benchmark::State& state) {
         benchmark::DoNotOptimize(collect::StoreReceivedDataInto(m.folder, m.site));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(MergedBytes().size()));
+}
+
+// The merge's own work on the month in memory: reading, ordering and rebuilding every line.
+void BM_MergeMonthTextInMemory(benchmark::State& state) {
+    const Month& m = TheMonth();
+    for (auto _ : state) benchmark::DoNotOptimize(collect::MergeMonthText(m.existing, m.received, m.site));
 }
 
 void BM_PlainReadWriteSameBytes(benchmark::State& state) {
@@ -117,6 +128,7 @@ void BM_ReadAndDurableReplaceSameBytes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MergeFiveDaysIntoMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeMonthTextInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainReadWriteSameBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAndDurableReplaceSameBytes)->Unit(benchmark::kMicrosecond);
 

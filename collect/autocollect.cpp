@@ -58,8 +58,15 @@ std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 }  // namespace
 
+bool CollectionState::operator==(const CollectionState& o) const {
+    return autoOn == o.autoOn && lastEntry == o.lastEntry && lastResult == o.lastResult && lastTime == o.lastTime &&
+           nextEntry == o.nextEntry && nextKind == o.nextKind && nextTime == o.nextTime && reserved == o.reserved &&
+           selectedRow == o.selectedRow && nextYear == o.nextYear && nextMonth == o.nextMonth && nextDay == o.nextDay;
+}
+
 std::string EncodeSchedule(const CollectionSchedule& schedule) {
     platform::BinWriter w(kScheduleBytes);
+    w.PutBytes(0, std::min(schedule.image.size(), kScheduleBytes), schedule.image);
     for (int i = 0; i < kScheduleEntries; ++i) {
         const ScheduleEntry& e = schedule.entries[static_cast<std::size_t>(i)];
         const std::size_t base = static_cast<std::size_t>(i) * kScheduleEntryBytes;
@@ -71,7 +78,7 @@ std::string EncodeSchedule(const CollectionSchedule& schedule) {
         w.PutI16(base + se::kHourlyMinute, e.hourlyMinute);
         w.PutI16(base + se::kEnabled, e.enabled);
         w.PutI16(base + se::kLastResult, e.lastResult);
-        w.PutBytes(base + se::kLastTime, kResultTimeBytes - 1, e.lastTime);
+        w.PutText(base + se::kLastTime, kResultTimeBytes, e.lastTime);
     }
     return w.ImageString();
 }
@@ -79,6 +86,7 @@ std::string EncodeSchedule(const CollectionSchedule& schedule) {
 CollectionSchedule DecodeSchedule(std::string_view image, std::vector<std::string>* problems) {
     CollectionSchedule s;
     const std::size_t held = image.size() / kScheduleEntryBytes;
+    s.image = std::string(image.substr(0, std::min(held, static_cast<std::size_t>(kScheduleEntries)) * kScheduleEntryBytes));
     for (std::size_t i = 0; i < held && i < static_cast<std::size_t>(kScheduleEntries); ++i) {
         const platform::BinReader r(image.substr(i * kScheduleEntryBytes, kScheduleEntryBytes));
         ScheduleEntry e;
@@ -109,10 +117,11 @@ CollectionSchedule DecodeSchedule(std::string_view image, std::vector<std::strin
 
 std::string EncodeCollectionState(const CollectionState& st) {
     platform::BinWriter w(kCollectionStateBytes);
+    if (st.image.size() == kCollectionStateBytes) w.PutBytes(0, kCollectionStateBytes, st.image);
     w.PutI16(cs::kAutoOn, st.autoOn);
     w.PutI16(cs::kLastEntry, st.lastEntry);
     w.PutI16(cs::kLastResult, st.lastResult);
-    w.PutBytes(cs::kLastTime, kResultTimeBytes - 1, st.lastTime);
+    w.PutText(cs::kLastTime, kResultTimeBytes, st.lastTime);
     w.PutI16(cs::kNextEntry, st.nextEntry);
     w.PutI16(cs::kNextKind, st.nextKind);
     w.PutI16(cs::kNextTime, st.nextTime);
@@ -128,6 +137,7 @@ CollectionState DecodeCollectionState(std::string_view image, std::vector<std::s
     CollectionState st;
     if (image.size() < kCollectionStateBytes) return st;
     const platform::BinReader r(image.substr(0, kCollectionStateBytes));
+    st.image = std::string(image.substr(0, kCollectionStateBytes));
     const CollectionState def;
     auto field = [&](std::int16_t v, bool ok, std::int16_t fallback, const char* name) {
         if (ok) return v;

@@ -60,6 +60,9 @@ struct ScheduleEntry {
 
 struct CollectionSchedule {
     std::array<ScheduleEntry, kScheduleEntries> entries;
+    // The image the schedule was read from (empty for a new one): a save writes the fields over
+    // it, so the bytes behind the NUL of an unchanged text go back to the file as they came.
+    std::string image;
 };
 
 struct CollectionState {
@@ -75,7 +78,8 @@ struct CollectionState {
     std::int16_t nextYear = 0;
     std::int16_t nextMonth = 0;
     std::int16_t nextDay = 0;
-    bool operator==(const CollectionState&) const = default;
+    std::string image{};  // the 42 bytes read, as CollectionSchedule::image; no part of the value
+    bool operator==(const CollectionState& o) const;
 };
 
 // The images, field by field. The decoders range-check what they read: an entry with a field

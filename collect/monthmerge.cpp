@@ -1,5 +1,6 @@
 #include "collect/monthmerge.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "store/dataline.h"
+#include "store/monthtable.h"
 #include "store/receivedlines.h"
 
 namespace collect {
@@ -33,12 +35,19 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count) {
 
 bool StartsWithEnd(std::string_view line) { return line.substr(0, 3) == "END"; }
 
-// The rebuilt form of a line with CR LF; empty when the line carries no record.
-std::string Rebuilt(std::string_view line, bool map, const settings::SiteRecord& site) {
+// The column count a line is rebuilt with on its own: 12 or 28.
+int RebuiltColumns(std::string_view line) { return store::DetectChannelCount(line) > 12 ? 28 : 12; }
+
+// The rebuilt form of a line with CR LF, at least columns wide; empty when the line carries no
+// record. A line narrower than its month is widened rather than rebuilt from its own length:
+// with only its own count of channels placed, a column that a higher channel reads would be
+// blanked, and the loader reads a month by the width of its first line.
+std::string Rebuilt(std::string_view line, bool map, const settings::SiteRecord& site, int columns) {
     store::ParsedRecord p = store::ParseRecord(line, store::DetectChannelCount(line), map, site);
     if (!p.ok || p.text.empty()) return std::string();
-    if (p.text.back() == '\n') p.text.pop_back();
-    p.text += "\r\n";
+    if (p.fieldCount < columns) p.text = store::BuildRecordText(line, p.values, columns, site);
+    p.text.back() = '\r';
+    p.text += '\n';
     return p.text;
 }
 
@@ -94,8 +103,10 @@ bool HasValidRecordTime(std::string_view line) {
     if (t.month < 1 || t.month > 12) return false;
     if (t.day < 1 || t.day > common::GetDaysInMonth(t)) return false;
     if (t.minute > 59 || t.second > 59) return false;
-    if (t.hour == 24) return t.minute == 0 && t.second <= 1;
-    return t.hour <= 23;
+    if (t.hour == 24 && (t.minute != 0 || t.second > 1)) return false;
+    // Midnight has become 24:00 of the day before; any other hour 00 is no hourly record, and
+    // the month loader would refuse the whole month at it.
+    return store::MonthTableHolds(t);
 }
 
 std::string MonthFileName(std::string_view line) {
@@ -128,11 +139,27 @@ MonthMergeResult MergeMonthText(std::string_view existingText, const std::vector
         out.log += std::string(kMergeBadTimeLog) + " " + std::to_string(badExisting);
     }
 
+    // Every line of the month as wide as the widest, existing or received.
+    int columns = 12;
+    for (const std::string& line : existing) columns = std::max(columns, RebuiltColumns(line));
+    for (const std::string& line : received) columns = std::max(columns, RebuiltColumns(line));
+
     std::string& text = out.text;
     text.reserve((existing.size() + received.size()) * (store::kRebuiltLength28 + 1) + 8);
     std::size_t next = 0;
-    auto writeExisting = [&] { text += Rebuilt(existing[next++], false, site); };
-    auto writeNew = [&](const std::string& line) { text += Rebuilt(line, true, site); };
+    // A line the merge wrote before is its own rebuilt form: copied as it is, which is what
+    // rebuilding it would give, without reading and writing each of its numbers.
+    const store::NamedColumns named = store::RebuildNamedColumns(site, columns);
+    auto writeExisting = [&] {
+        const std::string& line = existing[next++];
+        if (store::LineInRebuiltForm(line, columns, named)) {
+            text.append(line);
+            text += "\r\n";
+        } else {
+            text += Rebuilt(line, false, site, columns);
+        }
+    };
+    auto writeNew = [&](const std::string& line) { text += Rebuilt(line, true, site, columns); };
     for (const std::string& line : received) {
         if (next >= existing.size()) {
             writeNew(line);

@@ -38,7 +38,8 @@ constexpr const char* kMergeTempName = ".$$$";
 // The merge key of a line: ((day x 256 + hour) x 256 + minute) x 256 + second.
 std::int32_t MergeKey(std::string_view line);
 // The line carries a time that can stand in a month file: digits in every field, month 1..12,
-// day within the month, hour 0..24 (24 only at 24:00:00 or 24:00:01), minute and second 0..59.
+// day within the month, hour 1..24 (24 only at 24:00:00 or 24:00:01), minute and second 0..59:
+// a time the month table has a place for.
 bool HasValidRecordTime(std::string_view line);
 // "YYMM.DAT" of a line's month.
 std::string MonthFileName(std::string_view line);

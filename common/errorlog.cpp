@@ -50,26 +50,31 @@ off_t SlotOffset(int n) {
     return static_cast<off_t>(2 * kErrLogHeaderBytes) + static_cast<off_t>(n - kErrLogFirstSlot) * 66;
 }
 
-// The next slot named by the index line, or kErrLogFirstSlot when the line is damaged.
+// The next slot named by the index line, or kErrLogFirstSlot when the line is damaged. The line
+// is read as three blank-separated tokens (the date, the time and the slot number), so both
+// forms a number of five digits takes are read: this program's, joined to the time to keep
+// the line 22 bytes, and an older unit's, whose blank pushes the line end one byte on.
 int ReadNextSlot(int fd, off_t fileSize) {
-    char line[kErrLogHeaderBytes];
+    char line[kErrLogHeaderBytes + 1];
     if (fileSize < static_cast<off_t>(2 * kErrLogHeaderBytes)) return kErrLogFirstSlot;
-    if (::pread(fd, line, sizeof line, kErrLogHeaderBytes) != static_cast<ssize_t>(sizeof line))
-        return kErrLogFirstSlot;
-    // Fixed positions: date 0-7, time 9-14, slot number right-aligned in 15-19, CR LF.
+    const ssize_t got = ::pread(fd, line, sizeof line, kErrLogHeaderBytes);
+    if (got < static_cast<ssize_t>(kErrLogHeaderBytes)) return kErrLogFirstSlot;
+    // Date 0-7, a blank, time 9-14.
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14})
         if (line[i] < '0' || line[i] > '9') return kErrLogFirstSlot;
-    if (line[8] != ' ' || line[20] != '\r' || line[21] != '\n') return kErrLogFirstSlot;
+    if (line[8] != ' ') return kErrLogFirstSlot;
+    std::size_t at = 15;
+    while (at < static_cast<std::size_t>(got) && line[at] == ' ') ++at;
     int n = 0;
     int digits = 0;
-    for (int i = 15; i < 20; ++i) {
-        char c = line[i];
-        if (c == ' ' && digits == 0) continue;
-        if (c < '0' || c > '9') return kErrLogFirstSlot;
-        n = n * 10 + (c - '0');
+    while (at < static_cast<std::size_t>(got) && line[at] >= '0' && line[at] <= '9' && digits < 5) {
+        n = n * 10 + (line[at++] - '0');
         ++digits;
     }
-    if (digits == 0 || n < kErrLogFirstSlot) return kErrLogFirstSlot;
+    // The number ends the line; at most five digits.
+    if (digits == 0 || at >= static_cast<std::size_t>(got) || (line[at] != '\r' && line[at] != '\n'))
+        return kErrLogFirstSlot;
+    if (n < kErrLogFirstSlot) return kErrLogFirstSlot;
     if (n - kErrLogFirstSlot >= kErrLogRingSlots) return kErrLogFirstSlot;
     // An index pointing past the end of a truncated file would leave a hole: start again.
     if (SlotOffset(n) > fileSize) return kErrLogFirstSlot;

@@ -1,6 +1,7 @@
 #include "common/formatting.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -152,7 +153,47 @@ double ParseDoubleField(std::string& text) {
     return StrToDoubleC(text.c_str(), nullptr);
 }
 
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// A plain decimal ([sign]digits[.digits], blanks anywhere, at most 19 characters besides them)
+// whose digits a double holds exactly: the exact integer divided by an exact power of ten is
+// rounded once, as strtod rounds. False for any other text.
+bool PlainDecimal(std::string_view text, double& value) {
+    std::uint64_t mantissa = 0;
+    int kept = 0, fraction = 0;
+    bool negative = false, digits = false, point = false;
+    for (const char c : text) {
+        if (c == '\0') break;
+        if (c == ' ') continue;
+        if (++kept > 19) return false;
+        const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
+            digits = true;
+            fraction += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if ((c == '-' || c == '+') && kept == 1) {
+            negative = c == '-';
+        } else {
+            return false;
+        }
+    }
+    if (!digits || mantissa > (std::uint64_t{1} << 53)) return false;
+    double v = static_cast<double>(mantissa);
+    if (fraction) v /= kPow10[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 double ParseNumber(std::string_view text) {
+    double value = 0.0;
+    if (PlainDecimal(text, value)) return value;
     char work[20];
     std::size_t n = 0;
     int points = 0;
@@ -162,7 +203,26 @@ double ParseNumber(std::string_view text) {
         if (c == '.' && ++points == 2) return 0.0;
         work[n++] = c;
     }
-    work[std::min(n, sizeof work - 1)] = '\0';
+    n = std::min(n, sizeof work - 1);
+    work[n] = '\0';
+    // The other plain decimals (more digits than a double holds) through std::from_chars,
+    // which rounds as strtod does; any other text (exponents, hex, "inf", trailing characters)
+    // the C library reads.
+    const char* p = work;
+    const char* const end = work + n;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    bool digit = false, plain = p < end;
+    for (const char* q = p; q < end && plain; ++q) {
+        if (*q >= '0' && *q <= '9')
+            digit = true;
+        else if (*q != '.')
+            plain = false;
+    }
+    if (plain && digit) {
+        const char* from = work[0] == '+' ? work + 1 : work;
+        const std::from_chars_result r = std::from_chars(from, end, value);
+        if (r.ec == std::errc() && r.ptr == end) return value;
+    }
     return StrToDoubleC(work, nullptr);
 }
 

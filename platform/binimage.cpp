@@ -52,6 +52,15 @@ void BinWriter::PutBytes(std::size_t off, std::size_t width, std::string_view te
     std::memset(image_.data() + off + n, static_cast<unsigned char>(fill), width - n);
 }
 
+void BinWriter::PutText(std::size_t off, std::size_t width, std::string_view text) {
+    if (!Room(off, width) || width == 0) return;
+    const char* field = reinterpret_cast<const char*>(image_.data() + off);
+    std::size_t held = 0;
+    while (held < width && field[held] != '\0') ++held;
+    if (std::string_view(field, std::min(held, width - 1)) == text) return;
+    PutBytes(off, width, text.substr(0, width - 1));
+}
+
 bool BinReader::Has(std::size_t off, std::size_t n) const {
     if (off > data_.size() || n > data_.size() - off) {
         ok_ = false;

@@ -26,6 +26,10 @@ public:
     void PutF64(std::size_t off, double v);
     // A fixed-width byte field: the bytes of text, cut to width, the rest filled with fill.
     void PutBytes(std::size_t off, std::size_t width, std::string_view text, char fill = '\0');
+    // A NUL-terminated text field of width bytes that keeps its bytes when it already holds
+    // text (as read up to its NUL, at most width - 1 bytes): what lies behind the NUL of an
+    // unchanged text goes back to the file as it came. Otherwise as PutBytes with NULs.
+    void PutText(std::size_t off, std::size_t width, std::string_view text);
 
     const std::vector<std::uint8_t>& Image() const { return image_; }
     std::string ImageString() const { return std::string(image_.begin(), image_.end()); }

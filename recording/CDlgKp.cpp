@@ -1,5 +1,7 @@
 #include "recording/CDlgKp.h"
 
+#include "store/kpmarkers.h"
+
 namespace recording {
 namespace {
 
@@ -19,6 +21,6 @@ CNumberDlg::Layout KpLayout() {
 
 }  // namespace
 
-CDlgKp::CDlgKp(QWidget* parent) : CNumberDlg(KpLayout(), std::nullopt, parent) {}
+CDlgKp::CDlgKp(QWidget* parent) : CNumberDlg(KpLayout(), std::make_pair(store::kKpMinKm, store::kKpMaxKm), parent) {}
 
 }  // namespace recording

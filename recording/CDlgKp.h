@@ -1,5 +1,5 @@
 #pragma once
-// The KP dialog (resource 1024): the KP in km, no range check.
+// The KP dialog (resource 1024): the KP in km, within the range the marker file keeps.
 
 #include "recording/CNumberDlg.h"
 

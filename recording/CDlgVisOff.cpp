@@ -1,5 +1,7 @@
 #include "recording/CDlgVisOff.h"
 
+#include "store/kpmarkers.h"
+
 namespace recording {
 namespace {
 
@@ -21,6 +23,6 @@ CNumberDlg::Layout OffsetLayout() {
 
 }  // namespace
 
-CDlgVisOff::CDlgVisOff(QWidget* parent) : CNumberDlg(OffsetLayout(), std::make_pair(-1000.0, 1000.0), parent) {}
+CDlgVisOff::CDlgVisOff(QWidget* parent) : CNumberDlg(OffsetLayout(), std::make_pair(store::kVisibilityOffsetMinMv, store::kVisibilityOffsetMaxMv), parent) {}
 
 }  // namespace recording

@@ -45,7 +45,7 @@ bool ExchangeDouble(QLineEdit* edit, double& value, bool save, std::optional<std
         Refuse(edit, "数値を入力してください。");
         return false;
     }
-    if (range && (v < range->first || v > range->second)) {
+    if (range && !(v >= range->first && v <= range->second)) {  // NaN lies in no range
         Refuse(edit, Number(range->first) + " から " + Number(range->second) + " までの数値を入力してください。");
         return false;
     }

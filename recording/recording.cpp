@@ -1,9 +1,11 @@
 #include "recording/recording.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "settings/sitefile.h"
 #include "settings/siterecord.h"
 #include "settings/syssettings.h"
+#include "store/kpmarkers.h"
 #include "store/liverecord.h"
 
 namespace recording {
@@ -34,7 +37,8 @@ constexpr int kNameTries = 3600;
 
 struct Recorder {
     RecordingState state;
-    int fd = -1;  // the recording data file, open while recording below 10 s
+    int fd = -1;     // the recording data file, open while recording below 10 s
+    off_t size = 0;  // its bytes up to the end of its last whole line
 };
 
 std::mutex g_mutex;
@@ -73,12 +77,50 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Appends bytes to a file (created when missing) and closes it; false on any failure.
+// Writes a line at the end of fd, whose whole lines end at size: all of it, or nothing. A write
+// cut short (a full disk) is taken back, so no reader ever meets half a record.
+bool WriteWholeLine(int fd, std::string_view bytes, off_t& size) {
+    if (WriteAll(fd, bytes)) {
+        size += static_cast<off_t>(bytes.size());
+        return true;
+    }
+    if (::ftruncate(fd, size) != 0) common::WriteErrorLog("瞬時データファイル  切り詰めエラー");
+    return false;
+}
+
+// Appends a line to a file (created when missing) and closes it; false on any failure, with
+// the file as it was.
 bool AppendToFile(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const bool wrote = WriteAll(fd, bytes);
+    struct stat st {};
+    off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    const bool wrote = WriteWholeLine(fd, bytes, size);
     return ::close(fd) == 0 && wrote;
+}
+
+// "yymmddhhmmss.DAT.tmp": what the gap fill of an older version left when it was killed.
+bool IsOldGapFillTemporary(const std::string& name) {
+    if (name.size() != 20) return false;
+    for (std::size_t i = 0; i < 12; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    std::string tail = name.substr(12);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".dat.tmp";
+}
+
+// Removes the temporaries older versions and killed saves left in the data folder; logged.
+void RemoveLeftTemporaries(const std::string& folder) {
+    std::vector<std::string> removed = platform::RemoveStaleTemporaries(folder);
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (IsOldGapFillTemporary(name) && ::unlink(platform::JoinPath(folder, name).c_str()) == 0)
+                removed.push_back(name);
+        }
+        ::closedir(d);
+    }
+    for (const std::string& name : removed) common::WriteErrorLog("一時ファイル削除 " + name);
 }
 
 // A line as it goes to disk: its "\n" (or none) becomes CR LF.
@@ -130,7 +172,8 @@ void StopLocked(Recorder& r, StopVideo video, Aftermath& after) {
     r.state.active = 0;
     r.state.awaitingVideo = false;
     if (r.state.interval < 10) CloseDataFile(r);
-    if (FillSecondGaps(r.state.dataPath) != 0) common::WriteErrorLog("瞬時データファイル  補間エラー");
+    // The recording stays as it was written; the crew is told its lost seconds are not filled.
+    if (FillSecondGaps(r.state.dataPath) != 0) after.messages.emplace_back(kMsgGapFill);
     if (video == StopVideo::Yes) after.stopVideo = true;
 }
 
@@ -269,6 +312,7 @@ StartResult StartSecondRecording() {
     const double offset = live::GetKpState().visibilityOffset;
     const bool lpMark = settings::GetSystemSettings().kpLpMark != 0;
 
+    RemoveLeftTemporaries(folder);
     Aftermath after;
     StartResult result = StartResult::Failed;
     {
@@ -291,6 +335,7 @@ StartResult StartSecondRecording() {
         } else {
             s.interval = static_cast<std::int16_t>(interval);
             g_rec.fd = fd;
+            g_rec.size = 0;
             if (interval >= 10) CloseDataFile(g_rec);
             // A marker file that cannot be written gets no header; the recording goes on.
             if (!AppendToFile(s.kpPath, KpHeaderLine(offset, lpMark)))
@@ -331,7 +376,10 @@ void WriteSecondLine(const std::string& line) {
                     if (--s.linesLeft <= 0) {
                         after.messages.emplace_back(kMsgLineLimit);
                         StopLocked(r, StopVideo::Yes, after);
-                    } else if (r.fd < 0 || !WriteAll(r.fd, DiskLine(line))) {
+                    } else if (r.fd < 0 || !WriteWholeLine(r.fd, DiskLine(line), r.size)) {
+                        // A full disk: the file ends at its last whole line, and the crew must
+                        // know that nothing more is recorded.
+                        after.messages.emplace_back(kMsgRecordingWrite);
                         StopLocked(r, StopVideo::Yes, after);
                     }
                 }
@@ -408,13 +456,8 @@ int FillSecondGaps(const std::string& path, int* added) {
     if (!platform::ReadWholeFile(path, text)) return -1;
     const std::optional<std::string> filled = FillSecondGapsText(text, added);
     if (!filled) return 0;
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    // The original is replaced only by a complete copy on disk.
-    const bool ok = WriteAll(fd, *filled) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    // The original is replaced only by a complete copy on disk, and a kill leaves no temporary.
+    if (platform::WriteWholeFile(path, *filled) != 0) {
         if (added) *added = 0;
         return -1;
     }
@@ -439,7 +482,7 @@ std::optional<std::string> DailyDataFileName(std::string_view line) {
 }
 
 std::string KpHeaderLine(double visibilityOffset, bool lpMark) {
-    char buf[64];
+    char buf[512];  // any double whole: the line is never cut
     std::snprintf(buf, sizeof buf, "%8.0f", visibilityOffset);
     std::string line = platform::Utf8ToCp932("視程　OFFSET[mV] = ") + buf;
     if (lpMark) line += ",LP";
@@ -447,7 +490,7 @@ std::string KpHeaderLine(double visibilityOffset, bool lpMark) {
 }
 
 std::string KpMarkLine(std::string_view timeText, double kp) {
-    char buf[64];
+    char buf[512];  // any double whole: the line keeps its line end, whatever the KP
     std::snprintf(buf, sizeof buf, ", %8.3f\r\n", kp);
     return std::string(timeText.substr(0, 19)) + buf;
 }
@@ -477,8 +520,11 @@ double ReadVisibilityOffset() {
     std::string bytes;
     if (settings::ReadBinaryFile(kVisibilityOffsetFile, bytes, 8, 1) != 0 || bytes.size() < 8) return 0.0;
     const double v = platform::BinReader(bytes).F64(0);
-    // A file that holds no number would make every visibility value none.
-    return std::isfinite(v) ? v : 0.0;
+    // An offset the dialog could not have set (no number, or far beyond the meter's range)
+    // would make every visibility value none or absurd, and the marker file's header too.
+    if (store::VisibilityOffsetInRange(v)) return v;
+    common::WriteErrorLog(std::string(kVisibilityOffsetFile) + " 範囲外の値");
+    return 0.0;
 }
 
 int WriteVisibilityOffset(double offset) {

@@ -42,6 +42,10 @@ constexpr const char* kMsgBadSaveInterval = " 保存間隔設定が無効 ";
 constexpr const char* kMsgRecordingOpen = " 瞬時データファイル  オープンエラー ";
 constexpr const char* kMsgLineLimit = " 瞬時データファイル  最大数取得(32000) ";
 constexpr const char* kMsgKpOpen = "データファイル  オープンエラー";
+// Beyond those: a line could not be written whole (a full disk) and the recording has ended;
+// the lost seconds of a stopped recording could not be filled in.
+constexpr const char* kMsgRecordingWrite = " 瞬時データファイル  書込みエラー ";
+constexpr const char* kMsgGapFill = " 瞬時データファイル  補間エラー ";
 
 // The recording data file holds at most kLineLimit - 1 lines; the gap filling adds at most
 // kLineLimit lines, so one line with a wrong date cannot fill the disk.
@@ -75,7 +79,9 @@ bool IsRecording();
 void InitSecondRecording();
 
 enum class StartResult { Started, Stopped, Failed };
-// The start of a recording (a running one is stopped instead). The names come from the
+// The start of a recording (a running one is stopped instead); it first removes the
+// temporaries that killed saves and older versions' gap fills left in the data folder. The
+// names come from the
 // frame's clock (common::CurrentTime); a second whose ".DAT", ".KP" or ".wmv" exists already
 // is passed over for the next free one, so no earlier recording is deleted or appended to.
 StartResult StartSecondRecording();
@@ -83,12 +89,15 @@ StartResult StartSecondRecording();
 // the lines are written from the next one on. Also harmless when not recording.
 void SecondRecordingVideoSettled();
 
-// The writer of ApplyRecord (the record's line, four-digit year, ending in "\n").
+// The writer of ApplyRecord (the record's line, four-digit year, ending in "\n"). A line that
+// cannot be written whole (a full disk) is taken back, so every file ends at its last whole
+// line, and ends the recording with kMsgRecordingWrite.
 void WriteSecondLine(const std::string& line);
 
 enum class StopVideo { Yes, AlreadyStopped };
-// Closing KP mark, close, gap filling. Every end of a running recording also ends the video,
-// except where the caller has just stopped it (the stop-saving command).
+// Closing KP mark, close, gap filling (a fill that fails is shown, kMsgGapFill). Every end of a
+// running recording also ends the video, except where the caller has just stopped it (the
+// stop-saving command).
 void StopSecondRecording(StopVideo video = StopVideo::Yes);
 
 // A KP mark at the last record's time (the KP-set command; no mark when not recording).
@@ -97,9 +106,10 @@ void WriteKpLine(double kp);
 // Makes the recording data file one line a second: every missing second gets the values of
 // the line before it, from the first line on. A line with the same or an earlier time is
 // copied as it is; lines whose time cannot be read too. At most kLineLimit gap lines are
-// added. The file is replaced by renaming its ".tmp" over it;
-// it stays as it was when it has fewer than two lines, when the time of its first or second
-// line cannot be read, and on any failure. 0 (filled or left as it was), -1 on a failure.
+// added. The file is replaced whole (platform::WriteWholeFile: nothing half written, no
+// temporary left by a kill); it stays as it was when it has fewer than two lines, when the time
+// of its first or second line cannot be read, and on any failure. 0 (filled or left as it
+// was), -1 on a failure.
 int FillSecondGaps(const std::string& path, int* added = nullptr);
 // The same on the text of a file (CR LF lines); nothing when the file stays as it was.
 std::optional<std::string> FillSecondGapsText(std::string_view text, int* added = nullptr);
@@ -127,7 +137,8 @@ LineTarget ChooseLineTarget(int interval, std::string_view line, std::string_vie
 // and the KP is below 0.
 double ProposeKp(double kp, int kpDirection);
 
-// "visoff.dat" of the program directory: 0 when it is missing, short or holds no number.
+// "visoff.dat" of the program directory: 0 when it is missing or short, or holds a number
+// outside the offset range (logged).
 double ReadVisibilityOffset();
 // 0, or -1 when the file could not be written.
 int WriteVisibilityOffset(double offset);

@@ -1,7 +1,9 @@
 #include "review/dataload.h"
 
 #include <optional>
+#include <vector>
 
+#include "common/errorlog.h"
 #include "common/messages.h"
 #include "platform/files.h"
 #include "review/datafiledialog.h"
@@ -29,7 +31,9 @@ int ReadKpMarkerFile(const std::string& path, store::KpLandmarks& marks, live::K
         marks.count = 0;
         return -1;
     }
-    if (const std::optional<double> offset = store::ReadKpMarkerText(text, marks)) kp.visibilityOffset = *offset;
+    std::vector<std::string> refused;
+    if (const std::optional<double> offset = store::ReadKpMarkerText(text, marks, &refused)) kp.visibilityOffset = *offset;
+    for (const std::string& r : refused) common::WriteErrorLog(r);
     // One mark or none tells no direction: the site's stays (entries left from another file
     // would decide it otherwise).
     if (marks.count >= 2) kpDirection = marks.marks[1].kp < marks.marks[0].kp ? 1 : 0;

@@ -131,7 +131,9 @@ int SaveSiteFile(const std::string& listFile) {
     }
     // The site file first: the list names the new code only once the file holding it exists,
     // so a failed save leaves the list and its entry as they were.
-    if (WriteSettingsFile(*code + "_site.dat", EncodeSiteFile(rec)) != 0) {
+    const std::string fileName = *code + "_site.dat";
+    const bool newFile = !platform::FindFileNoCase(common::ProgramDir(), fileName);
+    if (WriteSettingsFile(fileName, EncodeSiteFile(rec)) != 0) {
         LogSite("観測地点ファイル書込エラー", site);
         return -1;
     }
@@ -143,6 +145,10 @@ int SaveSiteFile(const std::string& listFile) {
     if (WriteSiteList(listFile) != 0) {
         list.names[site] = oldName;
         list.codes[site] = oldCode;
+        // A file made for a code that no list names would only wait there to be taken for
+        // another site's.
+        if (newFile && ::unlink(common::ProgramPath(fileName).c_str()) != 0)
+            LogSite("観測地点ファイル削除エラー", site);
         return -1;
     }
     // A file an older list named in lower case is now the one just written.

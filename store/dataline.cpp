@@ -1,8 +1,10 @@
 #include "store/dataline.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/datetime.h"
 #include "common/formatting.h"
@@ -37,21 +39,100 @@ double FileFieldValue(std::string_view field) {
     return FiniteOrMissing(common::ParseNumber(field));
 }
 
+// A column's fixed format: decimals, width, and the two flags of its printf form ("%+6.0f",
+// "%02.0f").
 struct ColumnFormat {
-    const char* format;
+    int decimals;
     std::size_t width;
+    bool plus = false;
+    bool zeros = false;
 };
 
-ColumnFormat FormatOf(int column) {
+constexpr ColumnFormat FormatOf(int column) {
     switch (column) {
-        case 0: case 5: case 9: return {"%3.0f", 3};
-        case 1: case 10: return {"%4.1f", 4};
-        case 2: case 3: case 4: return {"%5.1f", 5};
-        case 6: return {"%2.0f", 2};
-        case 7: return {"%4.2f", 4};
-        case 11: return {"%02.0f", 2};
-        default: return {"%+6.0f", 6};  // column 8 and columns 12 to 27
+        case 0: case 5: case 9: return {0, 3};   // %3.0f
+        case 1: case 10: return {1, 4};          // %4.1f
+        case 2: case 3: case 4: return {1, 5};   // %5.1f
+        case 6: return {0, 2};                   // %2.0f
+        case 7: return {2, 4};                   // %4.2f
+        case 11: return {0, 2, false, true};     // %02.0f
+        default: return {0, 6, true, false};     // %+6.0f: column 8 and columns 12 to 27
     }
+}
+
+// The text printf's "%.<decimals>f" gives a single-precision value, into buf (at least 16 bytes
+// before a leading sign): the value's exact binary fraction scaled by 10^decimals and rounded
+// once, half to even, as printf rounds; the digits by std::to_chars. Nothing (0) for a value of
+// 10^7 or more, which no column is wide enough for. Returns the length.
+std::size_t FixedText(float value, int decimals, char* buf) {
+    if (!(std::fabs(value) < 1e7f)) return 0;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 31) != 0;
+    const int biased = static_cast<int>((bits >> 23) & 0xff);
+    const std::uint64_t fraction = bits & 0x7fffff;
+    const std::uint64_t mantissa = biased == 0 ? fraction : (fraction | 0x800000);
+    const int exponent = biased == 0 ? -149 : biased - 150;
+    static constexpr std::uint64_t kScale[] = {1, 10, 100};
+    const std::uint64_t scaled = mantissa * kScale[decimals];  // below 2^31
+    std::uint64_t q;
+    if (exponent >= 0) {
+        q = scaled << exponent;  // below 10^9: the value is below 10^7
+    } else if (-exponent >= 64) {
+        q = 0;  // below half a unit of the last place
+    } else {
+        const int k = -exponent;
+        q = scaled >> k;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, q);
+    std::size_t count = static_cast<std::size_t>(r.ptr - digits);
+    std::size_t n = 0;
+    if (negative) buf[n++] = '-';  // printf keeps the sign of a negative value that rounds to 0
+    const std::size_t whole = count > static_cast<std::size_t>(decimals) ? count - static_cast<std::size_t>(decimals) : 0;
+    if (whole == 0) buf[n++] = '0';
+    for (std::size_t i = 0; i < whole; ++i) buf[n++] = digits[i];
+    if (decimals > 0) {
+        buf[n++] = '.';
+        for (std::size_t z = count; z < static_cast<std::size_t>(decimals); ++z) buf[n++] = '0';
+        for (std::size_t i = whole; i < count; ++i) buf[n++] = digits[i];
+    }
+    return n;
+}
+
+// The column's text as printf writes it with the column's format, and its comma, at out (room
+// for 8 bytes); returns the end. A value too wide for its column, a missing value and one that
+// is no number are all blanks.
+char* PutColumn(char* out, float value, int column) {
+    const ColumnFormat f = FormatOf(column);
+    if (value != static_cast<float>(kMissing) && std::isfinite(value)) {
+        char buf[40];
+        char* p = buf + 1;  // room for a '+' in front
+        std::size_t n = FixedText(value, f.decimals, p);
+        if (n > 0 && f.plus && *p != '-') {
+            *--p = '+';
+            ++n;
+        }
+        if (n > 0 && n <= f.width) {
+            std::size_t pad = f.width - n;
+            if (f.zeros && (*p == '-' || *p == '+')) {
+                *out++ = *p++;  // zeros go after the sign
+                --n;
+            }
+            // Byte loops: the texts are a few bytes, shorter than a library call takes.
+            for (const char fill = f.zeros ? '0' : ' '; pad > 0; --pad) *out++ = fill;
+            for (const char* const e = p + n; p < e;) *out++ = *p++;
+            *out++ = ',';
+            return out;
+        }
+    }
+    // A value too wide for its column would shift every later column: it is written as missing.
+    for (std::size_t i = 0; i < f.width; ++i) *out++ = ' ';
+    *out++ = ',';
+    return out;
 }
 
 }  // namespace
@@ -135,18 +216,71 @@ int FixOldFormatFields(std::string_view line, int channels, ChannelValues& c) {
     return count;
 }
 
-std::string FormatHourlyColumn(float value, int column) {
-    const ColumnFormat f = FormatOf(column);
-    std::string text;
-    if (value != static_cast<float>(kMissing) && std::isfinite(value)) {
-        char buf[64];
-        const int n = std::snprintf(buf, sizeof buf, f.format, static_cast<double>(value));
-        // A value too wide for its column would shift every later column: it is written as missing.
-        if (n > 0 && static_cast<std::size_t>(n) <= f.width) text.assign(buf, static_cast<std::size_t>(n));
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// A non-blank field text is exactly what PutColumn writes for the value it reads as.
+bool FieldInColumnForm(std::string_view f, const ColumnFormat& fmt) {
+    std::size_t i = 0;
+    if (fmt.zeros) {
+        // "%02.0f": two digits, or a minus and one digit.
+        return f.size() == 2 && (Digit(f[0]) || f[0] == '-') && Digit(f[1]);
     }
-    if (text.empty()) text.assign(f.width, ' ');
-    text += ',';
-    return text;
+    while (i < f.size() && f[i] == ' ') ++i;
+    if (i == f.size()) return false;
+    if (fmt.plus) {
+        if (f[i] != '+' && f[i] != '-') return false;
+        ++i;
+    } else if (f[i] == '-') {
+        ++i;
+    }
+    const std::size_t whole = i;
+    while (i < f.size() && Digit(f[i])) ++i;
+    const std::size_t wholeDigits = i - whole;
+    // No leading zero but a lone one.
+    if (wholeDigits == 0 || (wholeDigits > 1 && f[whole] == '0')) return false;
+    if (fmt.decimals > 0) {
+        if (i == f.size() || f[i] != '.') return false;
+        ++i;
+        for (int d = 0; d < fmt.decimals; ++d, ++i)
+            if (i >= f.size() || !Digit(f[i])) return false;
+    }
+    if (i != f.size()) return false;
+    // The one number that reads as missing.
+    return f != "-32767";
+}
+
+}  // namespace
+
+NamedColumns RebuildNamedColumns(const settings::SiteRecord& site, int columns) {
+    NamedColumns named{};
+    for (int i = 0; i < columns && i < kChannels; ++i) {
+        const int t = TargetColumn(site, i);
+        if (t >= 0 && t < columns) named[static_cast<std::size_t>(t)] = true;
+    }
+    return named;
+}
+
+bool LineInRebuiltForm(std::string_view line, int columns, const NamedColumns& named) {
+    const std::size_t length = (columns == 28 ? kRebuiltLength28 : kRebuiltLength12) - 1;
+    if ((columns != 12 && columns != 28) || line.size() != length || !IsCurrentForm(line) || line[19] != ',')
+        return false;
+    std::size_t pos = 20;
+    for (int c = 0; c < columns; ++c) {
+        const ColumnFormat f = FormatOf(c);
+        const std::string_view field = line.substr(pos, f.width);
+        pos += f.width;
+        if (c + 1 < columns && line[pos++] != ',') return false;
+        if (field.find_first_not_of(' ') == std::string_view::npos) continue;  // missing stays blank
+        if (!named[static_cast<std::size_t>(c)] || !FieldInColumnForm(field, f)) return false;
+    }
+    return pos == line.size();
+}
+
+std::string FormatHourlyColumn(float value, int column) {
+    char buf[16];
+    return std::string(buf, PutColumn(buf, value, column));
 }
 
 int SourceColumn(const settings::SiteRecord& site, int channel, bool map) {
@@ -166,11 +300,12 @@ std::string BuildRecordText(std::string_view line, const ChannelValues& values, 
     if (count < 0) count = 0;
     if (count > kChannels) count = kChannels;
     std::string text;
+    text.reserve(20 + static_cast<std::size_t>(count) * 7);
     if (IsCurrentForm(line)) {
-        text = std::string(line.substr(0, 19));
+        text.assign(line.substr(0, 19));
     } else {
         const char first = At(line, 0);
-        text = first == '9' || first == '8' ? "19" : "20";
+        text.assign(first == '9' || first == '8' ? "19" : "20");
         text += line.substr(0, 17);
         text.resize(19, ' ');
     }
@@ -185,8 +320,10 @@ std::string BuildRecordText(std::string_view line, const ChannelValues& values, 
         // Single precision as the column is written; beyond its range the value is missing.
         if (std::isfinite(v) && std::fabs(v) <= FLT_MAX) columns[static_cast<std::size_t>(t)] = v;
     }
-    for (int c = 0; c < count; ++c)
-        text += FormatHourlyColumn(static_cast<float>(columns[static_cast<std::size_t>(c)]), c);
+    char buf[kChannels * 8];
+    char* end = buf;
+    for (int c = 0; c < count; ++c) end = PutColumn(end, static_cast<float>(columns[static_cast<std::size_t>(c)]), c);
+    text.append(buf, end);
     return text;
 }
 

@@ -61,6 +61,16 @@ int FixOldFormatFields(std::string_view line, int channels, ChannelValues& colum
 // a value that is not finite and a value too wide for its column are all blanks.
 std::string FormatHourlyColumn(float value, int column);
 
+// True when rebuilding line (map false) through the channel map with columns columns would give
+// the line itself: the current form, exactly columns fields each in its column's width and
+// printf form (at most six digits, so the single-precision value writes back the same text),
+// no field holding -32767, and a field that no channel among the first columns names blank.
+// named[c] tells whether column c is named (TargetColumn of such a channel). The merge copies
+// such a line as it is instead of reading and writing each of its numbers.
+using NamedColumns = std::array<bool, kChannels>;
+NamedColumns RebuildNamedColumns(const settings::SiteRecord& site, int columns);
+bool LineInRebuiltForm(std::string_view line, int columns, const NamedColumns& named);
+
 // The stamp of the line (current form as it is, the old form with its century: "19" for years
 // starting with '8' or '9', else "20") followed by count columns of the channel values placed
 // by the channel map (column i with directColumns 1, else input - 1; the first channel that

@@ -15,9 +15,17 @@ KpLandmarks& Marks() {
     return *marks;
 }
 
+// The first characters of a refused line, for the error log.
+std::string Refusal(const char* what, std::string_view line) {
+    return std::string(what) + " " + std::string(line.substr(0, 40));
+}
+
 }  // namespace
 
-std::optional<double> ReadKpMarkerText(std::string_view text, KpLandmarks& marks) {
+bool KpInRange(double km) { return km >= kKpMinKm && km <= kKpMaxKm; }
+bool VisibilityOffsetInRange(double mv) { return mv >= kVisibilityOffsetMinMv && mv <= kVisibilityOffsetMaxMv; }
+
+std::optional<double> ReadKpMarkerText(std::string_view text, KpLandmarks& marks, std::vector<std::string>* refused) {
     std::optional<double> offset;
     int count = 0;
     bool first = true;
@@ -32,16 +40,29 @@ std::optional<double> ReadKpMarkerText(std::string_view text, KpLandmarks& marks
         if (first) {
             first = false;
             // The label takes bytes 0..18; the number ends at the comma of ",LP".
-            if (line.size() > 19) offset = common::ParseNumber(line.substr(19));
+            if (line.size() > 19) {
+                offset = common::ParseNumber(line.substr(19));
+                // A number no offset can be would make every visibility of the file none.
+                if (!VisibilityOffsetInRange(*offset)) {
+                    if (refused) refused->push_back(Refusal("KPファイル 視程オフセット範囲外", line.substr(19)));
+                    offset = 0.0;
+                }
+            }
             continue;
         }
         const std::size_t comma = line.size() > 17 ? line.find(',', 17) : std::string_view::npos;
         common::DateTimeRecord time;
         if (comma == std::string_view::npos || !ParseRecordTime(line, time)) continue;
+        const std::string after(line.substr(comma + 1));
+        const double kp = common::StrToDoubleC(after.c_str(), nullptr);
+        // A KP no road has would carry over into every record after the mark.
+        if (!KpInRange(kp)) {
+            if (refused) refused->push_back(Refusal("KPファイル KP範囲外", line));
+            continue;
+        }
         KpLandmark& mark = marks.marks[static_cast<std::size_t>(count)];
         mark.time = time;
-        const std::string after(line.substr(comma + 1));
-        mark.kp = common::StrToDoubleC(after.c_str(), nullptr);
+        mark.kp = kp;
         const std::size_t second = line.find(',', comma + 1);
         mark.name = second == std::string_view::npos
                         ? std::string()

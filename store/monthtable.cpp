@@ -132,10 +132,12 @@ void ParseHourlyValues(std::string_view line, int d, int h, int channelCount, co
     }
 }
 
+bool MonthTableHolds(const common::DateTimeRecord& t) { return t.day >= 1 && t.day <= 31 && t.hour >= 1 && t.hour <= 24; }
+
 short StoreHourlyLine(std::string_view line, int channelCount, const settings::SiteRecord& site, MonthSlot& slot,
                       int& lineCount) {
     common::DateTimeRecord t;
-    if (!ParseRecordTime(line, t) || t.day < 1 || t.day > 31 || t.hour < 1 || t.hour > 24) return -1;
+    if (!ParseRecordTime(line, t) || !MonthTableHolds(t)) return -1;
     ++lineCount;
     slot.SetFlag(t.day - 1, t.hour - 1, kHourPresent);
     ParseHourlyValues(line, t.day - 1, t.hour - 1, channelCount, site, slot);

@@ -12,6 +12,9 @@
 
 #include "store/dataline.h"
 
+namespace common {
+struct DateTimeRecord;
+}
 namespace settings {
 struct SiteRecord;
 }
@@ -49,8 +52,11 @@ struct MonthSlot {
 // the others keep what the slot held.
 void ParseHourlyValues(std::string_view line, int d, int h, int channelCount, const settings::SiteRecord& site,
                        MonthSlot& slot);
-// Stores an hourly line: refused (-1) unless its day lies in 1..31 and its hour in 1..24;
-// otherwise the hour is marked present, its values parsed, lineCount counted up, 0.
+// The time of a line the table has a place for: day 1..31, hour 1..24. The merge writes no
+// other line into a month file, so every month file it wrote loads.
+bool MonthTableHolds(const common::DateTimeRecord& time);
+// Stores an hourly line: refused (-1) unless MonthTableHolds its time; otherwise the hour is
+// marked present, its values parsed, lineCount counted up, 0.
 short StoreHourlyLine(std::string_view line, int channelCount, const settings::SiteRecord& site, MonthSlot& slot,
                       int& lineCount);
 

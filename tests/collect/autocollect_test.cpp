@@ -70,6 +70,34 @@ TEST_F(AutoCollectTest, ImagesHaveTheirSizesAndOffsets) {
     EXPECT_EQ(collect::DecodeCollectionState(si), st);
 }
 
+TEST_F(AutoCollectTest, ASaveWithoutAChangeKeepsTheFilesByteForByte) {
+    // Older units leave bytes behind the NUL of a time text (and in the reserved word).
+    std::string schedule;
+    for (int i = 0; i < 50; ++i) {
+        std::string e = EntryBytes(i % 3 == 0 ? 1 : -1, 8, 0, -1, -1, 30, i % 2, 0, "26/12/19 10:30");
+        e.replace(31, 5, "\x01xyz\xff");
+        schedule += e;
+    }
+    CollectionState st;
+    st.lastTime = "26/12/19 10:31";
+    std::string state = collect::EncodeCollectionState(st);
+    state.replace(21, 4, "ab\x02\x7f");
+    testsupport::WriteFileBytes(dir_.File("kesata.dat"), schedule);
+    testsupport::WriteFileBytes(dir_.File("kesats.dat"), state);
+    collect::LoadAutoCollection();
+    ASSERT_EQ(collect::SaveSchedule(collect::SaveReport::Log), 0);
+    ASSERT_EQ(collect::SaveCollectionState(collect::SaveReport::Log), 0);
+    EXPECT_TRUE(File("kesata.dat") == schedule);
+    EXPECT_TRUE(File("kesats.dat") == state);
+
+    // A changed text is written afresh, NULs behind it; the other entries keep their bytes.
+    collect::Schedule().entries[0].lastTime = "26/12/20 01:00";
+    ASSERT_EQ(collect::SaveSchedule(collect::SaveReport::Log), 0);
+    const std::string changed = File("kesata.dat");
+    EXPECT_EQ(changed.substr(0, 36), EntryBytes(1, 8, 0, -1, -1, 30, 0, 0, "26/12/20 01:00"));
+    EXPECT_TRUE(changed.substr(36) == schedule.substr(36));
+}
+
 TEST_F(AutoCollectTest, ShortOrMissingFilesGiveTheDefaults) {
     collect::LoadAutoCollection();
     EXPECT_EQ(collect::Schedule().entries, CollectionSchedule{}.entries);
@@ -159,6 +187,11 @@ TEST(ComputeNextCollection, Table) {
         {"time A tomorrow when nothing else", {2026, 12, 19, 10, 30, 0}, {{0, Enabled(10, 30, -1, -1, -1)}},
          0, 0, 10, 30, 26, 12, 20},
         {"hourly after 23:50", {2026, 6, 10, 23, 50, 0}, {{0, Enabled(-1, -1, -1, -1, 10)}}, 0, 1, 0, 10, 26, 6, 11},
+        // Exactly 24:00 is 00:00 of the next day, never 24:00 of today.
+        {"time A 00:00 after the day's start", {2026, 12, 19, 23, 30, 0}, {{0, Enabled(0, 0, -1, -1, -1)}},
+         0, 0, 0, 0, 26, 12, 20},
+        {"hourly minute 00 at 23:30", {2026, 12, 19, 23, 30, 0}, {{0, Enabled(-1, -1, -1, -1, 0)}},
+         0, 1, 0, 0, 26, 12, 20},
         {"hourly after 23:50 on 31 Dec", {2026, 12, 31, 23, 50, 0}, {{0, Enabled(-1, -1, -1, -1, 10)}},
          0, 1, 0, 10, 27, 1, 1},
         {"hourly after 23:50 on 28 Feb of a leap year", {2028, 2, 28, 23, 50, 0},

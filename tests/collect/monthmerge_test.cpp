@@ -177,6 +177,50 @@ TEST_F(MonthMergeTest, LinesWithoutAValidTimeNeverReachAMonthFile) {
     EXPECT_EQ(Store({badMonth}), 4);
 }
 
+TEST_F(MonthMergeTest, ALineTheMonthTableCannotHoldIsLeftOutAndTheMonthLoads) {
+    // Hour 00 past midnight's two seconds is no hourly record (the terminal stamps 01..24): the
+    // month loader would stop at it and refuse the whole month.
+    const std::vector<std::string> good = Hours(2, 1, 3, 1.0);
+    std::string halfPast = Line(At(2026, 1, 2, 0), 2.0);
+    halfPast.replace(14, 2, "30");
+    std::string twoSeconds = Line(At(2026, 1, 2, 0), 2.0);
+    twoSeconds.replace(17, 2, "02");
+    ASSERT_EQ(Store({Line(At(2026, 1, 1, 23), 1.0), halfPast, twoSeconds, good[0], good[1], good[2]}), 0);
+    EXPECT_EQ(File("2601.DAT"), Rebuilt(Line(At(2026, 1, 1, 23), 1.0)) + Rebuilt(good[0]) + Rebuilt(good[1]) +
+                                    Rebuilt(good[2]) + "END\r\n");
+    EXPECT_TRUE(Logged(std::string(collect::kMergeBadTimeLog) + " 2026/01/02 00:30:00"));
+    EXPECT_TRUE(Logged(std::string(collect::kMergeBadTimeLog) + " 2026/01/02 00:00:02"));
+    ASSERT_EQ(store::LoadMonthDataFile(folder_ + "2601.DAT", 1), 0);
+    EXPECT_EQ(store::MonthLineCount(), 4);
+    EXPECT_DOUBLE_EQ(store::GetHourlyValue(1, 0, 2), 1.0);
+}
+
+TEST_F(MonthMergeTest, AShorterLineInTheFileKeepsEveryValue) {
+    // The month began on a 12-channel terminal; the terminal now sends 28 channels, and the site
+    // reads its inputs 1..3 into channels 12..14 (and 13..15 into channels 0..2).
+    for (int i = 0; i < 3; ++i) {
+        site_.channels[static_cast<std::size_t>(i)].input = static_cast<std::int16_t>(13 + i);
+        site_.channels[static_cast<std::size_t>(12 + i)].input = static_cast<std::int16_t>(1 + i);
+    }
+    double v[28];
+    sim::SimulatedValues(At(2026, 1, 1, 1), true, v);
+    const std::string twelve = sim::FormatTerminalLine(12, At(2026, 1, 1, 1), v);
+    testsupport::WriteFileBytes(folder_ + "2601.DAT", twelve + "\r\nEND\r\n");
+    const std::vector<std::string> received = Hours(1, 2, 3, 2.0);
+    ASSERT_EQ(Store(received), 0);
+    const std::vector<std::string> merged = platform::SplitTextLines(File("2601.DAT"));
+    ASSERT_EQ(merged.size(), 4u);
+    // Every field of the old line is in its column (the missing ones blank, as the file held them).
+    const store::ChannelValues before = store::SplitRecordFields(twelve);
+    const store::ChannelValues after = store::SplitRecordFields(merged[0]);
+    for (int c = 0; c < 12; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(after[static_cast<std::size_t>(c)], before[static_cast<std::size_t>(c)], 0.051);
+    }
+    // The month is as wide as its widest line, so the loader reads every channel of every hour.
+    EXPECT_EQ(merged[0].size(), merged[1].size());
+}
+
 TEST_F(MonthMergeTest, AnEmptyMonthFileIsWrittenFromTheReceivedLines) {
     testsupport::WriteFileBytes(folder_ + "2601.DAT", "END\r\n");
     const std::vector<std::string> lines = Hours(3, 1, 1, 1.0);
@@ -247,6 +291,7 @@ TEST_F(MonthMergeTest, ValidRecordTimes) {
         {"2026/01/31 24:00:02,", false}, {"2026/01/31 24:30:00,", false}, {"2026/02/29 01:00:00,", false},
         {"2028/02/29 01:00:00,", true}, {"2026/00/10 01:00:00,", false}, {"2026/01/00 01:00:00,", false},
         {"2026/01/10 01:60:00,", false}, {"2026/01/10 1:00:00,", false},  {"26/01/10 01:00:00,", true},
+        {"2026/01/10 00:30:00,", false}, {"2026/01/10 00:00:02,", false}, {"26/01/10 00:59:59,", false},
         {"26/01/10 01:00", false},       {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(collect::HasValidRecordTime(c.line), c.valid) << c.line;

@@ -142,6 +142,31 @@ TEST_F(ErrorLog, FiveDigitSlotNumbersKeepTheIndexLineItsLength) {
     EXPECT_EQ(Slot(log, 2), std::string(66, '#'));
 }
 
+TEST_F(ErrorLog, AnOlderUnitsIndexPastSlot9999IsRead) {
+    // The older unit writes "%04d" with its blank, so from slot 10000 on its index line is 23
+    // bytes (its line end runs into slot 2); its three tokens still name the next slot.
+    struct Case {
+        const char* name;
+        std::string index;
+    } cases[] = {
+        {"CR LF, 23 bytes", "20260101 000000 10000\r\n"},
+        {"LF only", "20260101 000000 10000\n"},
+        {"this program's own", "20260101 00000010000\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = kHeader + c.index;
+        file.resize(44 + static_cast<std::size_t>(10000 - 2) * 66, '#');
+        WriteFileBytes(dir_.File("ERR.LOG"), file);
+        common::WriteErrorLog("older");
+        const std::string log = Log();
+        EXPECT_EQ(Index(log), "20260305 13070910001\r\n");
+        ASSERT_GE(log.size(), 44u + 9999u * 66);
+        EXPECT_EQ(Slot(log, 10000).substr(20, 5), "older");
+        EXPECT_EQ(log.substr(45, 65), file.substr(45, 65));  // slot 2 is not rewritten
+    }
+}
+
 TEST_F(ErrorLog, DamagedIndexRestartsAtSlotTwo) {
     const std::string tail(66 * 3, '#');
     struct Case { std::string name, index; } cases[] = {

@@ -1,7 +1,8 @@
 // The monthly merge of one month: the bytes before the first NUL are the existing month file,
 // the rest are received lines (one a line). Whatever they hold, a merged month is the rebuilt
-// lines and "END", every line with a valid time; an abandoned one has no text. Byte 0 picks the
-// site's channel map.
+// lines and "END", every line with a valid time; an abandoned one has no text. A line the merge
+// copies as its own rebuilt form is what rebuilding it gives. Byte 0 picks the site's channel
+// map.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "collect/monthmerge.h"
 #include "common/datetime.h"
 #include "platform/files.h"
+#include "store/dataline.h"
 #include "tests/fuzz/fuzzsite.h"
 
 namespace {
@@ -35,6 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::string line : platform::SplitTextLines(all.substr(nul + 1))) {
             common::NormalizeMidnightTime(line);
             if (collect::HasValidRecordTime(line)) received.push_back(line);
+        }
+    }
+    for (const int columns : {12, 28}) {
+        const store::NamedColumns named = store::RebuildNamedColumns(site, columns);
+        for (const std::string& line : platform::SplitTextLines(existing)) {
+            if (!store::LineInRebuiltForm(line, columns, named)) continue;
+            std::string rebuilt = store::ParseRecord(line, store::DetectChannelCount(line), false, site).text;
+            rebuilt.pop_back();  // its "\n"
+            Check(rebuilt == line);
         }
     }
     const collect::MonthMergeResult r = collect::MergeMonthText(existing, received, site);

@@ -2,6 +2,9 @@
 // alarm limits, the GPS position text and the heading-sensor correction of a data file.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <tuple>
 #include <sys/stat.h>
@@ -217,6 +220,35 @@ TEST_F(Derived, SharedKpStateAdvances) {
     live::ComputeDerivedValues(v, site);
     EXPECT_NEAR(live::GetKpState().kp, 1.02, 1e-12);
     EXPECT_NEAR(live::GetKpState().lastDistance, 0.02, 1e-12);
+}
+
+TEST_F(Derived, AKpSetWhileARecordIsDerivedIsNeverLost) {
+    // The worker derives records (without a speed the KP goes on by the last distance, 0 here)
+    // while the user sets the KP (F7): every KP set must still be there after any derivation.
+    Publish(Site({{14, "ＫＰ"}}));
+    live::UpdateKpState([](live::KpState& k) {
+        k.kp = 0.0;
+        k.lastDistance = 0.0;
+    });
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
+        while (!stop.load()) {
+            store::ChannelValues v = store::MissingValues();
+            live::ComputeDerivedValues(v, *site);
+        }
+    });
+    int lost = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    for (int i = 1; i <= 200000 && std::chrono::steady_clock::now() < until; ++i) {
+        const double kp = i;
+        live::UpdateKpState([kp](live::KpState& k) { k.kp = kp; });
+        for (int look = 0; look < 4; ++look)
+            if (live::GetKpState().kp != kp) ++lost;
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(lost, 0);
 }
 
 std::string AlarmImage(std::initializer_list<std::pair<int, std::array<std::int32_t, 8>>> channels) {

@@ -3,12 +3,21 @@
 // the ends of a recording and what they ask of the camera, and "visoff.dat".
 
 #include <cstdlib>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <cerrno>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "comm/link.h"
+#include "platform/binimage.h"
 #include "settings/syssettings.h"
 #include "tests/recording/recordingtest.h"
 
@@ -45,12 +54,16 @@ TEST_F(RecordingTest, EachIntervalWritesItsLines) {
         {"1 s", 1, Range(0, 6), Range(0, 6), {}},
         {"2 s", 2, Range(0, 7), {0, 2, 4, 6}, {}},
         {"5 s", 3, Range(0, 12), {0, 5, 10}, {}},
+        // From 10 s on the lines go to the daily file only.
+        {"10 s", 4, Range(0, 31), {}, {0, 10, 20, 30}},
         {"15 s", 5, Range(0, 61), {}, {0, 15, 30, 45, 60}},
         // Seconds 00 and 01 of minute 1 lost: 01:02 stands in for them.
         {"60 s", 8, Without(Range(0, 180), {60, 61}), {}, {0, 62, 120}},
         // Minute 2's second 00 lost: 02:01 is written; minute 4 lost its seconds 00 to 02: no line;
         // minute 6 after a gap that began at 05:51 (seconds digit 1): 06:00 is written.
         {"120 s", 9, Without(Without(Range(0, 352), {120, 240, 241, 242}), {}), {}, {0, 121}},
+        // The longest interval, half an hour: the last index of the table.
+        {"1800 s", 14, Range(0, 3605), {}, {0, 1800, 3600}},
     };
     for (const IntervalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +85,7 @@ TEST_F(RecordingTest, EachIntervalWritesItsLines) {
         EXPECT_EQ(Stamps(st.dataPath), wantRecording);
         EXPECT_EQ(Stamps(DataFile("261219.DAT")), wantDaily);
         recording::StopSecondRecording();
-        if (c.index >= 5) {
+        if (c.toRecording.empty()) {
             EXPECT_EQ(testsupport::ReadFileBytes(st.dataPath), "");  // no gap filling of an empty file
         }
     }
@@ -324,16 +337,93 @@ TEST_F(RecordingTest, GapFillingReplacesTheFileWhole) {
     const std::string path = DataFile("a.DAT");
     const std::string before = platform::JoinTextLines({At("10:00:00") + ",a", At("10:00:03") + ",b"});
     testsupport::WriteFileBytes(path, before);
-    // The temporary cannot be made: the file stays as it was.
-    ::mkdir((path + ".tmp").c_str(), 0755);
+    // The new contents cannot be written: the file stays as it was, and nothing is left beside it.
+    platform::SetFileStepHook([](platform::FileStep step, const std::string&) {
+        return step == platform::FileStep::Write ? ENOSPC : 0;
+    });
     EXPECT_EQ(recording::FillSecondGaps(path), -1);
+    platform::SetFileStepHook({});
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
-    ::rmdir((path + ".tmp").c_str());
+    EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"a.DAT"});
     int added = 0;
     EXPECT_EQ(recording::FillSecondGaps(path, &added), 0);
     EXPECT_EQ(added, 2);
     EXPECT_EQ(Lines(path).size(), 4u);
-    EXPECT_FALSE(platform::FindFileNoCase(dir_.File("data"), "a.DAT.tmp"));
+    EXPECT_EQ(DataFolderNames(), std::vector<std::string>{"a.DAT"});
+}
+
+TEST_F(RecordingTest, TheGapFillFollowsNoLeftTemporaryAndAStartRemovesThem) {
+    // What an older version's gap fill left when it was killed, and a planted link in its place.
+    const std::string other = dir_.File("other.txt");
+    testsupport::WriteFileBytes(other, "keep");
+    testsupport::WriteFileBytes(DataFile("261218090000.DAT.tmp"), "half a fill");
+    Start();
+    EXPECT_FALSE(platform::FindFileNoCase(dir_.File("data"), "261218090000.DAT.tmp"));
+    EXPECT_TRUE(Logged("261218090000.DAT.tmp"));
+    const recording::RecordingState st = recording::GetRecordingState();
+    ASSERT_EQ(::symlink(other.c_str(), (st.dataPath + ".tmp").c_str()), 0);
+    for (long long s : {0, 1, 3}) Offer(Line(Stamp(s)));
+    recording::StopSecondRecording();
+    EXPECT_EQ(Stamps(st.dataPath), (std::vector<std::string>{Stamp(0), Stamp(1), Stamp(2), Stamp(3)}));
+    EXPECT_EQ(testsupport::ReadFileBytes(other), "keep");
+}
+
+// Writes past limit bytes of any file fail for the scope's life, as on a disk that is full:
+// the write that crosses the limit writes up to it (a short write), the next one fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(RecordingTest, AFullDiskEndsTheRecordingAtItsLastWholeLineAndSaysSo) {
+    Start();
+    const recording::RecordingState st = recording::GetRecordingState();
+    {
+        const FileSizeLimit full(4096);
+        for (long long s = 0; s < 200 && recording::IsRecording(); ++s) Offer(Line(Stamp(s)));
+    }
+    EXPECT_FALSE(recording::IsRecording());
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgRecordingWrite});
+    EXPECT_EQ(camera_.videoStops.load(), 1);
+    // Every line on disk is whole, one a second; the line that did not fit is not there at all.
+    const std::string bytes = testsupport::ReadFileBytes(st.dataPath);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_LE(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const std::vector<std::string> lines = Lines(st.dataPath);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], Line(Stamp(static_cast<long long>(i))));
+    EXPECT_GT(lines.size(), 50u);
+    // The marker file got its closing mark once there was room again.
+    EXPECT_EQ(Lines(st.kpPath).size(), 3u);
+}
+
+TEST_F(RecordingTest, AGapFillThatCannotBeWrittenIsShownAndLeavesTheFile) {
+    Start();
+    const recording::RecordingState st = recording::GetRecordingState();
+    // One line every other second: the filled file would be twice as long as the disk allows.
+    for (long long s = 0; s < 160; s += 2) Offer(Line(Stamp(s)));
+    const std::string before = testsupport::ReadFileBytes(st.dataPath);
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(before.size() + 200));
+        recording::StopSecondRecording();
+    }
+    EXPECT_EQ(ui_.TakeMessages(), std::vector<std::string>{recording::kMsgGapFill});
+    EXPECT_EQ(testsupport::ReadFileBytes(st.dataPath), before);
+    EXPECT_EQ(DataFolderNames(), (std::vector<std::string>{"261219100000.DAT", "261219100000.KP"}));
 }
 
 TEST_F(RecordingTest, TheStopFillsTheRecordingsGaps) {
@@ -375,6 +465,28 @@ TEST_F(RecordingTest, VisibilityOffsetFile) {
     EXPECT_EQ(live::GetKpState().visibilityOffset, -12.25);
     EXPECT_EQ(comm::Link().fanOn.load(), 0);
     EXPECT_FALSE(recording::IsRecording());
+
+    // A number the offset dialog would refuse is no offset: 0, and the log says why.
+    for (double bad : {1e19, 1000.5, -1001.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        platform::BinWriter w(8);
+        w.PutF64(0, bad);
+        testsupport::WriteFileBytes(file, w.ImageString());
+        EXPECT_EQ(recording::ReadVisibilityOffset(), 0.0);
+    }
+    EXPECT_TRUE(Logged(recording::kVisibilityOffsetFile));
+}
+
+TEST_F(RecordingTest, AMarkLineIsNeverCut) {
+    // Whatever KP reaches the writer, the line keeps its line end, so the next mark never joins it.
+    for (double kp : {1e55, -1e300, 12.5}) {
+        SCOPED_TRACE(kp);
+        const std::string line = recording::KpMarkLine("2026/12/19 10:00:00", kp);
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+    }
+    EXPECT_EQ(recording::KpMarkLine("2026/12/19 10:00:00", 12.5), "2026/12/19 10:00:00,   12.500\r\n");
 }
 
 }  // namespace

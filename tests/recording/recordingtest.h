@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -100,6 +102,14 @@ protected:
         std::vector<std::string> out;
         for (const std::string& l : Lines(path)) out.push_back(l.substr(0, 19));
         return out;
+    }
+
+    // The names in the data folder, sorted.
+    std::vector<std::string> DataFolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.File("data"))) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     FakeCamera camera_;

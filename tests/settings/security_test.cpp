@@ -141,4 +141,16 @@ TEST_F(SecurityTest, ChangeVerifiesTheCurrentAndConfirmsTheNew) {
     EXPECT_TRUE(CheckStoredPassword("new"));
 }
 
+TEST_F(SecurityTest, TheAdministratorCodeResetsAForgottenPassword) {
+    ASSERT_TRUE(StorePassword("forgotten"));
+    ASSERT_TRUE(StoreAdminCode("svc-9"));
+    EXPECT_EQ(ChangePassword("svc-9", "fresh", "fresh"), PasswordChangeResult::Changed);
+    EXPECT_TRUE(CheckStoredPassword("fresh"));
+    EXPECT_FALSE(CheckStoredPassword("forgotten"));
+    // The code itself is no password.
+    EXPECT_FALSE(CheckStoredPassword("svc-9"));
+    ASSERT_TRUE(StoreAdminCode(""));
+    EXPECT_EQ(ChangePassword("svc-9", "other", "other"), PasswordChangeResult::WrongCurrent);
+}
+
 }  // namespace

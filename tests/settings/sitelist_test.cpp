@@ -260,6 +260,34 @@ TEST_F(SiteListTest, ASiteFileThatCannotBeWrittenLeavesTheListAsItWas) {
     }
 }
 
+TEST_F(SiteListTest, AListThatCannotBeWrittenLeavesNoFileOfTheNewCode) {
+    MakeSite(0, "OLD", "OLD");
+    const std::string list = Bytes("kessit.dat");
+    Sites().currentSite = 0;
+    ModifySite([](SiteRecord& r) { r.settings.siteCode = "NEW"; });
+    // The disk fills up between the new site file and the list.
+    platform::SetFileStepHook([](platform::FileStep step, const std::string& path) {
+        return step == platform::FileStep::Write && path.find("kessit.dat") != std::string::npos ? ENOSPC : 0;
+    });
+    EXPECT_EQ(SaveSiteFile(kSiteListFile), -1);
+    platform::SetFileStepHook({});
+    EXPECT_EQ(Bytes("kessit.dat"), list);
+    EXPECT_EQ(Sites().codes[0], "OLD");
+    // No list names the new code, so no file of it stays behind; the old one is untouched.
+    struct stat st {};
+    EXPECT_NE(::stat(Path("NEW_site.dat").c_str(), &st), 0);
+    EXPECT_EQ(Bytes("OLD_site.dat").size(), 5406u);
+
+    // A site keeping its code keeps its file, whatever became of the list.
+    ModifySite([](SiteRecord& r) { r.settings.siteCode = "OLD"; });
+    platform::SetFileStepHook([](platform::FileStep step, const std::string& path) {
+        return step == platform::FileStep::Write && path.find("kessit.dat") != std::string::npos ? ENOSPC : 0;
+    });
+    EXPECT_EQ(SaveSiteFile(kSiteListFile), -1);
+    platform::SetFileStepHook({});
+    EXPECT_EQ(Bytes("OLD_site.dat").size(), 5406u);
+}
+
 TEST_F(SiteListTest, DeleteResetsTheEntryAndTheRecord) {
     MakeSite(2, "DEL", "DEL");
     Sites().currentSite = 2;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "common/datetime.h"
@@ -299,6 +301,65 @@ TEST(DataFileLine, FieldsTimesAndRecords) {
     EXPECT_FALSE(store::IsRecordLine("2009/01/05 25:23:45,1"));
     EXPECT_FALSE(store::IsRecordLine("END"));
     EXPECT_FALSE(store::IsRecordLine("2009/01/05"));
+}
+
+TEST(DataLineRebuild, ALineInItsRebuiltFormIsWhatRebuildingItGives) {
+    // Rebuilt lines of random values, then the same with bytes changed: whenever the check says
+    // a line is in its rebuilt form, rebuilding it gives it back byte for byte; and the lines
+    // the merge itself wrote are recognised.
+    std::mt19937 rng(1137);
+    std::uniform_real_distribution<double> value(-40000.0, 40000.0);
+    std::uniform_int_distribution<int> coin(0, 9), byte(0, 255), kind(0, 3);
+    const char kBytes[] = " 0123456789+-.,";
+    settings::SiteRecord swapped = Site();
+    swapped.settings.directColumns = 0;
+    for (int i = 0; i < 6; ++i) swapped.channels[static_cast<std::size_t>(i)].input = static_cast<std::int16_t>(7 - i);
+    swapped.channels[3].input = 0;  // column 4 named by no channel
+    int recognised = 0, total = 0;
+    for (const settings::SiteRecord& site : {Site(), swapped}) {
+        for (int count : {12, 28}) {
+            const store::NamedColumns named = store::RebuildNamedColumns(site, count);
+            for (int n = 0; n < 3000; ++n) {
+                store::ChannelValues v = store::MissingValues();
+                for (double& x : v) {
+                    const int k = kind(rng);
+                    x = k == 0 ? kMissing : k == 1 ? std::round(value(rng)) : k == 2 ? value(rng) / 100 : value(rng) / 1e4;
+                }
+                std::string line = store::BuildRecordText(kStamp, v, count, site);
+                line.pop_back();
+                for (int change = 0; change < 2; ++change) {
+                    ++total;
+                    if (store::LineInRebuiltForm(line, count, named)) {
+                        ++recognised;
+                        std::string rebuilt = store::ParseRecord(line, count, false, site).text;
+                        rebuilt.pop_back();
+                        ASSERT_EQ(rebuilt, line);
+                    }
+                    line[20 + static_cast<std::size_t>(byte(rng)) % (line.size() - 20)] =
+                        coin(rng) < 8 ? kBytes[static_cast<std::size_t>(byte(rng)) % (sizeof kBytes - 1)]
+                                      : static_cast<char>(byte(rng));
+                }
+            }
+        }
+    }
+    EXPECT_GT(recognised, total / 3);
+
+    // Texts one byte away from a rebuilt form: the missing value's number, a leading zero, a
+    // missing sign, a plus where none is written, a blank at the end.
+    const std::string base = kStamp + kColumns12;
+    const store::NamedColumns named = store::RebuildNamedColumns(Site(), 12);
+    ASSERT_TRUE(store::LineInRebuiltForm(base, 12, named));
+    for (const auto& [at, text] : std::vector<std::pair<std::size_t, std::string>>{
+             {59, "-32767"}, {59, "+01500"}, {59, "  1500"}, {20, "+23"}, {24, "04.5"}, {35, "10.1 "}}) {
+        SCOPED_TRACE(text);
+        std::string line = base;
+        line.replace(at, text.size(), text);
+        if (store::LineInRebuiltForm(line, 12, named)) {
+            std::string rebuilt = store::ParseRecord(line, 12, false, Site()).text;
+            rebuilt.pop_back();
+            EXPECT_EQ(rebuilt, line);
+        }
+    }
 }
 
 }  // namespace

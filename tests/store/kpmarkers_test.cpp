@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "store/kpmarkers.h"
@@ -43,6 +44,38 @@ TEST(KpMarkers, OffsetMarksAndNames) {
     marks = {};
     store::ReadKpMarkerText(Header("0") + "\n2009/01/05 10:40:00, 1.0,A" + kanji + "\n", marks);
     EXPECT_EQ(marks.marks[0].name, "A" + kanji.substr(0, 14));
+}
+
+TEST(KpMarkers, NumbersOutsideTheirRangesAreRefusedAndNamed) {
+    struct Case {
+        const char* offset;
+        double want;
+    } offsets[] = {{"nan", 0}, {"inf", 0}, {"-inf", 0}, {"1e19", 0}, {"1001", 0}, {"-1000.5", 0},
+                   {"1000", 1000}, {"-1000", -1000}, {"12.5,LP", 12.5}};
+    for (const Case& c : offsets) {
+        SCOPED_TRACE(c.offset);
+        store::KpLandmarks marks;
+        std::vector<std::string> refused;
+        const std::optional<double> offset = store::ReadKpMarkerText(Header(c.offset) + "\r\n", marks, &refused);
+        ASSERT_TRUE(offset);
+        EXPECT_EQ(*offset, c.want);
+        EXPECT_EQ(refused.size(), c.want == 0 ? 1u : 0u);
+    }
+    // A mark whose KP is no number or beyond any road is skipped; the others stay in order.
+    const std::string text = Header("0") + "\r\n2009/01/05 10:00:00,  1.000\r\n2009/01/05 10:01:00, nan,A\r\n"
+                             "2009/01/05 10:02:00, 1e308\r\n2009/01/05 10:03:00, -inf\r\n"
+                             "2009/01/05 10:04:00, 10000\r\n2009/01/05 10:05:00, -9999.999,B\r\n"
+                             "2009/01/05 10:06:00,  2.000\r\n";
+    store::KpLandmarks marks;
+    std::vector<std::string> refused;
+    store::ReadKpMarkerText(text, marks, &refused);
+    ASSERT_EQ(marks.count, 3);
+    EXPECT_EQ(marks.marks[0].kp, 1.0);
+    EXPECT_EQ(marks.marks[1].kp, -9999.999);
+    EXPECT_EQ(marks.marks[1].name, "B");
+    EXPECT_EQ(marks.marks[2].kp, 2.0);
+    ASSERT_EQ(refused.size(), 4u);
+    EXPECT_NE(refused[0].find("2009/01/05 10:01:00"), std::string::npos);
 }
 
 TEST(KpMarkers, EntriesBeyondTheCountAndTheLimit) {
