@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "comm/CDlgCnct.h"
 #include "comm/commport.h"
@@ -466,7 +467,16 @@ TEST_F(PollTest, ALostLineComesBackWithoutABoxOnEveryAttempt) {
         std::size_t boxes;
     };
     const Case cases[] = {{"restarted at once", 0, 0}, {"restarted after three attempts", 3, 2}};
+    // COM1 names a link to the terminal's pseudo-terminal, as in the simulated set-up: when the
+    // simulator ends the link is left pointing nowhere (the pty's number may soon be another's).
+    const std::string device = dir_.File("terminal");
+    auto linkTerminal = [&] {
+        std::remove(device.c_str());
+        ASSERT_EQ(::symlink(term_->Path().c_str(), device.c_str()), 0);
+        MapPort(1, device);
+    };
     StartTerminal();
+    linkTerminal();
     ASSERT_EQ(Connect(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,13 +484,14 @@ TEST_F(PollTest, ALostLineComesBackWithoutABoxOnEveryAttempt) {
         TickAndWait();
         ASSERT_NE(store::GetLiveValues()[2], kMissing);
         ClearErrorLog();
-        const std::string lostDevice = term_->Path();
         const int before = dialogs_;
         auto restart = [&] {
             StartTerminal();
+            linkTerminal();
             MapPort(2, gps_.Path());
         };
         term_.reset();
+        std::remove(device.c_str());
         if (c.restartAtDialog == 0) {
             restart();
         } else {
@@ -498,7 +509,7 @@ TEST_F(PollTest, ALostLineComesBackWithoutABoxOnEveryAttempt) {
             // Every failed opening is in the log with the device it tried.
             const std::string log = ErrorLog();
             std::size_t named = 0;
-            for (std::size_t at = 0; (at = log.find("COM1 " + lostDevice, at)) != std::string::npos; ++at) ++named;
+            for (std::size_t at = 0; (at = log.find("COM1 " + device, at)) != std::string::npos; ++at) ++named;
             EXPECT_EQ(named, static_cast<std::size_t>(c.restartAtDialog));
             EXPECT_TRUE(Logged("COM2 " + dir_.File("no-receiver")));
         }
