@@ -38,15 +38,21 @@ std::vector<LoopWaiter*> g_loops;
 
 bool WaitBlocking(const std::function<bool()>& done, Millis deadline) {
     Clock& clock = GetClock();
-    while (!done()) {
+    for (;;) {
+        // The generation is taken before the test, so a wake that comes between the test and the
+        // sleep ends the sleep at once.
+        unsigned long long seen;
+        {
+            std::lock_guard<std::mutex> lock(g_waitMutex);
+            seen = g_wakeGeneration;
+        }
+        if (done()) return true;
         const Millis now = clock.Now();
         if (now >= deadline) return done();
         const auto slice = std::min<std::chrono::nanoseconds>(clock.ToReal(deadline - now), Recheck());
         std::unique_lock<std::mutex> lock(g_waitMutex);
-        const unsigned long long seen = g_wakeGeneration;
         g_waitCv.wait_for(lock, slice, [seen] { return g_wakeGeneration != seen; });
     }
-    return true;
 }
 
 // The wait on the user-interface thread: a nested event loop that leaves user input queued.

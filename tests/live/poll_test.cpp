@@ -78,6 +78,10 @@ protected:
     // The link's workers are joined while they can still reach this thread.
     void TearDown() override {
         StopLink();
+        // What the workers asked of this thread (a hang-up's message window and its end) is
+        // done now, not in the next test.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         platform::InstallBridge(&bridge_);
         SimLinkFixture::TearDown();
     }
@@ -529,14 +533,23 @@ protected:
 // reconnection's dialog ends it within a second, and the link is disconnected with its ports
 // closed.
 TEST_F(PollSlowClockTest, CancelEndsAReconnectionToADeadLineAtOnce) {
+    // Both ports are reached through links, as in the simulated set-up, removed with their ends:
+    // the numbers of the closed pseudo-terminals may soon belong to other programs.
     auto receiver = std::make_unique<testsupport::PtyPeer>();
     ASSERT_TRUE(receiver->ok());
-    MapPort(2, receiver->Path());
+    const std::string gpsLink = dir_.File("gps");
+    ASSERT_EQ(::symlink(receiver->Path().c_str(), gpsLink.c_str()), 0);
+    MapPort(2, gpsLink);
     StartTerminal();
+    const std::string terminalLink = dir_.File("terminal");
+    ASSERT_EQ(::symlink(term_->Path().c_str(), terminalLink.c_str()), 0);
+    MapPort(1, terminalLink);
     ASSERT_EQ(Connect(), 0);
     TickAndWait();
     term_.reset();
     receiver.reset();
+    std::remove(terminalLink.c_str());
+    std::remove(gpsLink.c_str());
     Millis cancelledAt{-1};
     onDialogLoop_ = [&](QDialog& d) {
         // The second attempt of the reconnection (the connect itself was the first dialog).
