@@ -19,7 +19,7 @@
 #include "common/messages.h"
 #include "platform/hooks.h"
 #include "platform/ui.h"
-#include "review/zoomband.h"
+#include "review/trendgraph.h"
 
 namespace app {
 namespace {

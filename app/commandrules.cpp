@@ -93,9 +93,10 @@ const std::map<int, Rule>& Rules() {
         {kCmdGraphZoom, {"graphDisplay", Always}},
         // The marks belong to the loaded file: not while a load replaces it.
         {kCmdWeatherMarks, {"weatherMarks", [](const C& c) { return !c.dataLoadRunning; }}},
-        {kCmdMonthlyReport, {"monthlyReport", Always}},
-        {kCmdAnnualReport, {"annualReport", Always}},
-        {kCmdDailyReport, {"dailyReport", Always}},
+        // The reports read the loaded month and its path: not while a load replaces them.
+        {kCmdMonthlyReport, {"monthlyReport", [](const C& c) { return !c.dataLoadRunning; }}},
+        {kCmdAnnualReport, {"annualReport", [](const C& c) { return !c.dataLoadRunning; }}},
+        {kCmdDailyReport, {"dailyReport", [](const C& c) { return !c.dataLoadRunning; }}},
         {kCmdAutoCollectionStatus, {"autoStatus", Always}},
         {kCmdSystemSettings, {"systemSettings", Always}},
         {kCmdPrintSiteSettings, {"sitePrint", Always}},

@@ -94,6 +94,7 @@ void WireAreas() {
     WireCamera();
     WireReview();
     WireWeatherMarks();
+    WireReports();
     SetViewCreationStep("LoadSiteList", [] { settings::LoadSiteList(); });
     SetViewCreationStep("SetDefaultSiteSettings", [] { settings::SetDefaultSiteSettings(); });
     SetViewCreationStep("LoadSystemSettings", [] { settings::LoadSystemSettings(); });

@@ -3,7 +3,12 @@
 // steps, their commands enter the command table and their settings feed the shell's hooks.
 // Called once, before CZelApp::InitInstance.
 
+#include <functional>
 #include <string>
+
+namespace reports {
+struct ReportChoice;
+}
 
 namespace app {
 
@@ -42,6 +47,16 @@ void WireCamera();
 void WireReview();
 // The weather-mark editor's command.
 void WireWeatherMarks();
+// The report commands, their print pages, the report options' defaults and the condition-file
+// reader of the settings.
+void WireReports();
+// A report's preparation for command 32809, 32807 or 32808, asking through ask: 0 when its
+// pages are to be printed or previewed (see the reports' Prepare functions), else -1.
+int PrepareReport(int command, const std::function<bool(reports::ReportChoice&)>& ask);
+// A report command's steps: the preparation (asking through ask), the printer set-up when the
+// options ask for it, then the print or the preview of its pages in view; afterwards the view
+// draws in full. 0 when pages were printed or previewed, else -1.
+int RunReport(int command, const std::function<bool(reports::ReportChoice&)>& ask, CZelView* view);
 // The view timer's still-picture step: keep the saved pair under its dated name, or preview the
 // still for printing.
 void ServePictureRequest();

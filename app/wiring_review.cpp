@@ -1,7 +1,9 @@
 // The review in the shell: the data list's hooks (F10 and its pages, the column widths, the
-// print set-up and print pages), the time and KP graphs' commands (32801, 32838, 32855), their
-// screen and print drawers and screen pages, the view's zoom band and the reset of the list
-// before a data file is opened.
+// print set-up and print pages), the KP files' commands (32835, 32836, 32837), the time, KP and
+// zoom graphs' commands (32801, 32838, 32855, 32803), their screen and print drawers, screen and
+// slot pages and right-click dialogs, the view's zoom band and graph cursor, the graph modes
+// and condition files the settings ask for, and the reset of the list before a data file is
+// opened.
 #include <QTreeView>
 
 #include "app/CMainFrame.h"
@@ -16,9 +18,15 @@
 #include "common/messages.h"
 #include "common/report.h"
 #include "review/datalist.h"
+#include "review/CDlgGrpBase.h"
 #include "review/datalist_ui.h"
+#include "review/graphcursor.h"
 #include "review/graphs.h"
+#include "review/kpfiles.h"
+#include "review/kpfiles_ui.h"
 #include "review/kprows.h"
+#include "review/trendgraph.h"
+#include "settings/hooks.h"
 #include "store/datafile.h"
 #include "store/recordtable.h"
 
@@ -83,6 +91,52 @@ void OnGraphKpAxis() {
     EndGraphCommand(common::kDrawFull);
 }
 
+void OnGraphZoom() {
+    if (RecordsLoaded()) {
+        common::SetDisplay(common::kModeZoomGraph);
+        review::ResetGraphPeriod();
+        review::SelectNextGraphElement();
+        review::SetGraphScaleFromChannel();
+        common::Report().pageCount = 1;
+        common::RaiseRequest(Display().relayoutRequest);
+        if (CMainFrame* frame = CMainFrame::Instance()) frame->ApplyDisplayLayout();
+        // Coming from the time or KP graph the first paint only restores the view's scale:
+        // the view's next tick draws the graph.
+        common::RaiseRequest(Display().redrawRequest);
+    }
+    EndGraphCommand(common::kDrawFull);
+}
+
+// The conversion loads the chosen data file first: the list and the information bar follow it,
+// as after the file-open command.
+void OnConvertKpFile() {
+    review::RunConvertToKpFiles();
+    common::RaiseRequest(Display().infoBarRequest);
+    common::RaiseRequest(Display().dataListRequest);
+    EndGraphCommand(common::kDrawFull);
+}
+
+void OnShowKpData() {
+    if (review::CurrentKpRows().count() <= 0) {
+        common::err_disp(kNoDataText);
+        return;
+    }
+    common::SetDisplay(common::kModeDataList);
+    common::RaiseRequest(Display().relayoutRequest);
+    CMainFrame* frame = CMainFrame::Instance();
+    if (frame) frame->ApplyDisplayLayout();
+    review::FillKpDataList(frame ? frame->dataList() : nullptr);
+}
+
+// The slot graphs page through the graph screen table's slots.
+void ChangeSlotPage(int code) {
+    review::MoveGraphChannelSlot(code);
+    review::SelectNextGraphElement();
+    review::SetGraphScaleFromChannel();
+    Display().drawRequest.store(common::kDrawFull);
+    common::RaiseRequest(Display().redrawRequest);
+}
+
 void ChangeListPage(int code) {
     if (review::PageDataList(code) != 0) return;
     review::List().listFilled = 0;
@@ -107,6 +161,12 @@ void WireReview() {
         review::List().listFilled = 0;
     };
     store::SetDataFileHooks(dh);
+    SetViewCreationStep("LoadGraphModes", [] { review::LoadGraphModes(); });
+    settings::SettingsHooks sh = settings::Hooks();
+    sh.loadGraphModes = [] { review::LoadGraphModes(); };
+    sh.resetGraphPeriod = [] { review::ResetGraphPeriod(); };
+    sh.setGraphScaleFromChannel = [] { review::SetGraphScaleFromChannel(); };
+    settings::SetSettingsHooks(sh);
 
     ShellHooks& h = EditHooks();
     h.startDataListPages = [] { review::StartDataListPages(); };
@@ -134,6 +194,18 @@ void WireReview() {
     h.requestDrawers[common::kDrawDragBand] = [](common::DeviceContext&, int x, int y) {
         CZelView::DragRubberBand(x, y);
     };
+    h.screenDrawers[common::kModeZoomGraph] = [](common::DeviceContext&) {
+        review::DrawChannelGraph(review::Trend().graphSlot);
+    };
+    h.requestDrawers[common::kDrawGraphCursor] = [](common::DeviceContext&, int x, int y) {
+        review::PlaceGraphCursor(x, y);
+    };
+    h.hideGraphCursor = [] { review::HideGraphCursor(); };
+    h.graphSettingsDialogs[common::kModeTimeGraph] = [] { return review::RunGraphSettingsDialog(false); };
+    h.graphSettingsDialogs[common::kModeKpGraph] = [] { return review::RunGraphSettingsDialog(true); };
+    h.pageChangers[common::kModeZoomGraph] = ChangeSlotPage;
+    h.pageChangers[common::kModeDailyMeanGraph] = ChangeSlotPage;
+    h.pageChangers[common::kModeDayConversionGraph] = ChangeSlotPage;
     h.pageChangers[common::kModeDataList] = ChangeListPage;
     h.pageChangers[common::kModeTimeGraph] = ChangeGraphPage;
     h.pageChangers[common::kModeKpGraph] = ChangeGraphPage;
@@ -142,6 +214,10 @@ void WireReview() {
     t.SetHandler(kCmdGraphThreeElements, OnGraphThreeElements);
     t.SetHandler(kCmdGraphKpFile, OnGraphKpFile);
     t.SetHandler(kCmdGraphKpAxis, OnGraphKpAxis);
+    t.SetHandler(kCmdGraphZoom, OnGraphZoom);
+    t.SetHandler(kCmdConvertKpFile, OnConvertKpFile);
+    t.SetHandler(kCmdSelectKpFile, [] { review::RunLoadKpFile(); });
+    t.SetHandler(kCmdShowKpData, OnShowKpData);
 }
 
 }  // namespace app

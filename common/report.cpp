@@ -9,24 +9,38 @@ namespace {
 
 ReportOptions g_options;
 
+bool ToFile() { return g_options.outputMode == kReportToFile; }
+bool ToPrinter() { return g_options.outputMode == kReportToPrinter; }
+
 }  // namespace
 
 ReportOptions& Report() { return g_options; }
 
+void ReportWriteChar(char byte) {
+    if (ToFile()) g_options.textFile.push_back(byte);
+}
+
 void ReportWrite(std::string_view text) {
-    if (g_options.outputMode != kReportToPrinter) return;
-    GfxDrawTextAtCursor(platform::Cp932ToUtf8(text));
+    if (ToFile()) {
+        g_options.textFile.append(text);
+        return;
+    }
+    if (ToPrinter()) GfxDrawTextAtCursor(platform::Cp932ToUtf8(text));
 }
 
 void ReportWriteText(std::string_view text) { ReportWrite(text); }
 
 void ReportNewLine() {
-    if (g_options.outputMode != kReportToPrinter) return;
+    if (ToFile()) {
+        g_options.textFile.append("\r\n");
+        return;
+    }
+    if (!ToPrinter()) return;
     if (DeviceContext* dc = CurrentDeviceContext()) dc->currentPosition = QPoint(0, dc->currentPosition.y() + kReportLineHeight);
 }
 
 void ReportCarriageReturn() {
-    if (g_options.outputMode != kReportToPrinter) return;
+    if (!ToPrinter()) return;
     if (DeviceContext* dc = CurrentDeviceContext()) dc->currentPosition.setX(0);
 }
 

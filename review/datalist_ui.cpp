@@ -10,6 +10,7 @@
 #include "review/CDspPrDlg.h"
 #include "review/datalist.h"
 #include "review/datalistmodel.h"
+#include "review/kpfiles.h"
 #include "settings/sitefile.h"
 
 namespace review {
@@ -18,22 +19,18 @@ DataListModel* DataListModelOf(QTreeView* list) {
     return list ? dynamic_cast<DataListModel*>(list->model()) : nullptr;
 }
 
-void FillDataList(QTreeView* list) {
-    DataListState& s = List();
-    if (s.listFilled == 1) return;
-    s.listFilled = 1;
-    s.kpListFilled = 0;
-    s.pageRows = static_cast<std::int16_t>(GetDataListPageRows());
-    if (!list) return;
+namespace {
 
-    // The page's rows are made as the control shows them: there is no long step for the message
-    // window "データ更新中..." to cover, and its pause would be the whole cost of a page change.
+// The page in the control: the shared model (made on the first fill) set to the rows, the
+// list's dark ground and light text, right-aligned headings, the columns of unused channels
+// hidden.
+void ShowListPage(QTreeView* list, DataListModel::Source source, int first, int rows, int (*columnChars)(int)) {
     DataListModel* model = DataListModelOf(list);
     if (!model) {
         model = new DataListModel(list);
         QAbstractItemModel* before = list->model();
         list->setModel(model);
-        // The KP list's model, or the view's own empty one, goes with the view.
+        // The view's own empty model goes with the view.
         if (before && before->parent() == list) before->deleteLater();
     }
     QPalette pal = list->palette();
@@ -44,19 +41,43 @@ void FillDataList(QTreeView* list) {
     pal.setColor(QPalette::Text, text);
     list->setPalette(pal);
 
-    model->SetPage(s.page * kListPageRows, s.pageRows);
+    model->SetPage(first, rows, source);
     QHeaderView* header = list->header();
     header->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
     const auto site = settings::CurrentSite();
-    list->setColumnWidth(0, ColumnPixels(DataListColumnChars(0)));
+    list->setColumnWidth(0, ColumnPixels(columnChars(0)));
     for (int c = 0; c < settings::kChannels; ++c) {
         const bool used = site->record.channels[static_cast<std::size_t>(c)].convKind != 3;
         list->setColumnHidden(c + 1, !used);
-        list->setColumnWidth(c + 1, ColumnPixels(DataListColumnChars(c + 1)));
+        list->setColumnWidth(c + 1, ColumnPixels(columnChars(c + 1)));
     }
     list->scrollToTop();
+}
+
+}  // namespace
+
+void FillDataList(QTreeView* list) {
+    DataListState& s = List();
+    if (s.listFilled == 1) return;
+    s.listFilled = 1;
+    s.kpListFilled = 0;
+    s.pageRows = static_cast<std::int16_t>(GetDataListPageRows());
+    if (!list) return;
+    // The page's rows are made as the control shows them: there is no long step for the message
+    // window "データ更新中..." to cover, and its pause would be the whole cost of a page change.
+    ShowListPage(list, DataListModel::Source::Records, s.page * kListPageRows, s.pageRows, DataListColumnChars);
+}
+
+void FillKpDataList(QTreeView* list) {
+    DataListState& s = List();
+    if (s.kpListFilled == 1) return;
+    s.kpListFilled = 1;
+    s.listFilled = 0;
+    s.pageRows = static_cast<std::int16_t>(KpListPageRows());
+    if (!list) return;
+    ShowListPage(list, DataListModel::Source::KpRows, s.page * kListPageRows, s.pageRows, KpListColumnChars);
 }
 
 void SetListItemText(QTreeWidget* list, int row, int column, const QString& text) {

@@ -16,6 +16,10 @@ class DataListModel;
 // channel is not used), light text on the list's dark ground. list may be null (no frame):
 // the state moves all the same.
 void FillDataList(QTreeView* list);
+// The KP data list: the loaded KP file's rows of the current page in the same control (column
+// widths of the KP list, the seven characters of each value without their blanks), unless it
+// shows them already. Filling one list makes the other rebuild next time.
+void FillKpDataList(QTreeView* list);
 // The model the list shows (made on the first fill); null before.
 DataListModel* DataListModelOf(QTreeView* list);
 

@@ -1,6 +1,8 @@
 #pragma once
-// The rows of one data list page as a table model for the list control 1129: column 0 the
-// record's date and time, columns 1..28 the channels (" " and their seven characters). The
+// The rows of one list page as a table model for the list control 1129: column 0 the date and
+// time, columns 1..28 the channels. The numeric data list shows records of the record table
+// (" " and their seven characters, unused channels masked), the KP data list rows of the loaded
+// KP file (the seven characters without their blanks). The
 // texts are made when the control asks for them, so setting a page costs nothing however long
 // the page, and only the rows on the screen are ever formatted. User-interface thread only.
 
@@ -8,6 +10,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+
+#include "common/datetime.h"
 
 namespace settings {
 struct SiteState;
@@ -20,10 +24,12 @@ public:
     explicit DataListModel(QObject* parent = nullptr);
     ~DataListModel() override;
 
-    // Shows rows records from firstRecord on, with the channel names and formats of the site in
-    // memory now.
-    void SetPage(int firstRecord, int rows);
+    enum class Source { Records, KpRows };
+    // Shows rows records (or KP file rows) from firstRecord on, with the channel names and
+    // formats of the site in memory now.
+    void SetPage(int firstRecord, int rows, Source source = Source::Records);
     int firstRecord() const { return first_; }
+    Source source() const { return source_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,8 +42,12 @@ public:
     QString CellText(int row, int column) const;
 
 private:
+    static QString TimeText(const common::DateTimeRecord& time);
+    QString KpCellText(int index, int column) const;
+
     int first_ = 0;
     int rows_ = 0;
+    Source source_ = Source::Records;
     std::shared_ptr<const settings::SiteState> site_;
     std::array<QString, 29> headings_;
 };

@@ -327,14 +327,6 @@ void WalkPoints(const Placement& p, int channel, bool spread, Visit visit) {
 }
 
 // The device columns of the pass's mapping (the painter draws with the same transform).
-DeviceColumns PassColumns() {
-    const common::DeviceContext* dc = common::CurrentDeviceContext();
-    if (!dc) return DeviceColumns(1.0, 0.0);
-    const common::ViewMapping& m = dc->mapping;
-    const double scale = static_cast<double>(m.viewportExt().x()) / m.windowExt().x();
-    return DeviceColumns(scale, m.viewportOrg().x() - m.windowOrg().x() * scale);
-}
-
 void PlotLine(const Placement& p, int channel, int y0, int colour) {
     const GraphWindow& w = Graph();
     const double min = w.graphMin, range = w.graphRange;

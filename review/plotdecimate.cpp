@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/devicecontext.h"
+
 namespace review {
 namespace {
 bool g_decimate = true;
@@ -12,6 +14,14 @@ bool PlotDecimation() { return g_decimate; }
 
 // Rounded half up, as the drawing layer rounds a point to its pixel.
 std::int64_t DeviceColumns::Column(int x) const { return static_cast<std::int64_t>(std::floor(m11_ * x + dx_ + 0.5)); }
+
+DeviceColumns PassColumns() {
+    const common::DeviceContext* dc = common::CurrentDeviceContext();
+    if (!dc) return DeviceColumns(1.0, 0.0);
+    const common::ViewMapping& m = dc->mapping;
+    const double scale = static_cast<double>(m.viewportExt().x()) / m.windowExt().x();
+    return DeviceColumns(scale, m.viewportOrg().x() - m.windowOrg().x() * scale);
+}
 
 CurveDecimator::CurveDecimator(const DeviceColumns& columns, Segment draw, bool decimate)
     : columns_(columns), draw_(std::move(draw)), decimate_(decimate) {}

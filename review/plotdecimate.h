@@ -24,6 +24,9 @@ private:
     double dx_ = 0.0;
 };
 
+// The device columns of the pass in progress (the identity without one).
+DeviceColumns PassColumns();
+
 // Feeds the points of a curve; draw(x1, y1, x2, y2) receives its segments.
 class CurveDecimator {
 public:

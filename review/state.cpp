@@ -2,9 +2,11 @@
 
 #include "review/datalist.h"
 #include "review/dataload.h"
+#include "review/graphcursor.h"
 #include "review/graphs.h"
+#include "review/kpfiles.h"
 #include "review/plotdecimate.h"
-#include "review/zoomband.h"
+#include "review/trendgraph.h"
 
 namespace review {
 
@@ -14,6 +16,11 @@ void ResetReviewState() {
     ResetGraphs();
     SetPlotDecimation(true);
     Trend() = TrendGraphState{};
+    Period() = GraphPeriod{};
+    Calendar() = GraphCalendar{};
+    DayConversionMethods().fill(0);
+    ResetGraphCursor();
+    ResetKpFiles();
 }
 
 }  // namespace review

@@ -114,27 +114,47 @@ short LoadDataFile(const std::string& path, int /*flag*/) {
     return status == LoadStatus::Loaded ? 0 : -1;
 }
 
+namespace {
+
+// The hourly lines of a month file into slot (and table when given), with the site's rule for
+// small snow depths. read tells whether the file could be read at all.
+LoadStatus ReadMonthInto(const std::string& path, const settings::SiteState& site, MonthSlot& slot, RecordTable* table,
+                         const LoadControl& c, MonthFillResult& fill, bool& read) {
+    std::string text;
+    read = false;
+    if (!platform::ReadWholeFile(path, text)) return LoadStatus::Failed;
+    read = true;
+    fill = FillMonthSlot(text, site.record, slot, table, c);
+    if (fill.cancelled) return LoadStatus::Cancelled;
+    ZeroSmallSnowInSlot(slot, settings::SnowChannel(), site.record.settings.keepSmallSnow);
+    return !fill.refused && fill.stored > 0 ? LoadStatus::Loaded : LoadStatus::Failed;
+}
+
+}  // namespace
+
+short ReadMonthDataFile(const std::string& path, MonthSlot& month, int* channels) {
+    month.values.fill(static_cast<float>(kMissing));
+    month.presence.fill(kHourAbsent);
+    MonthFillResult fill;
+    bool read = false;
+    const LoadStatus status =
+        ReadMonthInto(FindMonthFile(path), *settings::CurrentSite(), month, nullptr, LoadControl{}, fill, read);
+    if (channels) *channels = fill.channels;
+    return status == LoadStatus::Loaded ? 0 : -1;
+}
+
 short LoadMonthDataFile(const std::string& requested, int /*flag*/) {
     g_lastCancelled = false;
     if (DataLoadRunning()) return -1;
     const std::string path = FindMonthFile(requested);
     const std::shared_ptr<const settings::SiteState> site = settings::CurrentSite();
-    const int snowChannel = settings::SnowChannel();
-    const std::int16_t keepSmallSnow = site->record.settings.keepSmallSnow;
 
     auto slot = std::make_unique<MonthSlot>();
     RecordTable table;
     MonthFillResult fill;
     bool read = false;
-    const LoadStatus status = RunLoad(kLoadTitle, [&](const LoadControl& c) {
-        std::string text;
-        if (!platform::ReadWholeFile(path, text)) return LoadStatus::Failed;
-        read = true;
-        fill = FillMonthSlot(text, site->record, *slot, &table, c);
-        if (fill.cancelled) return LoadStatus::Cancelled;
-        ZeroSmallSnowInSlot(*slot, snowChannel, keepSmallSnow);
-        return !fill.refused && fill.stored > 0 ? LoadStatus::Loaded : LoadStatus::Failed;
-    });
+    const LoadStatus status = RunLoad(
+        kLoadTitle, [&](const LoadControl& c) { return ReadMonthInto(path, *site, *slot, &table, c, fill, read); });
     if (status == LoadStatus::Cancelled) {
         g_lastCancelled = true;
         return -1;

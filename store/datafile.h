@@ -61,6 +61,13 @@ bool LastLoadCancelled();
 // (what was read stays in the stores); a cancelled load leaves the stores as they were.
 short LoadMonthDataFile(const std::string& path, int flag);
 
+struct MonthSlot;
+// Reads a month data file as LoadMonthDataFile does (found without regard to case, the same
+// test of its lines, small snow depths made 0), into month only (blank first): no store in use changes, so
+// a report can read other months beside the loaded one. 0 or -1 as LoadMonthDataFile;
+// channels (when given) gets the data channel count of its lines, 0 when it has none.
+short ReadMonthDataFile(const std::string& path, MonthSlot& month, int* channels = nullptr);
+
 // The site selection empties the data stores: no path, no records, no month lines.
 void UnloadDataFile();
 

@@ -157,7 +157,7 @@ MonthFillResult FillMonthSlot(std::string_view text, const settings::SiteRecord&
             return r;
         }
         if (StartsWithEnd(piece.text)) break;
-        if (channels == kUnknownChannels) channels = DetectChannelCount(piece.text);
+        if (channels == kUnknownChannels) r.channels = channels = DetectChannelCount(piece.text);
         if (piece.continuation || StoreHourlyLine(piece.text, channels, site, slot, r.stored) != 0) {
             r.refused = true;
             break;

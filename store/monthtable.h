@@ -62,6 +62,7 @@ short StoreHourlyLine(std::string_view line, int channelCount, const settings::S
 
 struct MonthFillResult {
     int stored = 0;        // lines stored
+    int channels = 0;      // the data channel count of the lines (DetectChannelCount of the first)
     bool refused = false;  // reading stopped at a line that is no hourly record
     bool cancelled = false;
 };

@@ -7,6 +7,7 @@
 #include "live/state.h"
 #include "platform/state.h"
 #include "recording/state.h"
+#include "reports/state.h"
 #include "review/state.h"
 #include "settings/state.h"
 #include "store/state.h"
@@ -15,6 +16,7 @@
 void testsupport::ResetAreas() {
     app::ResetAppState();
     camera::ResetCameraState();
+    reports::ResetReportsState();
     review::ResetReviewState();
     collect::ResetCollectState();
     recording::ResetRecordingState();

@@ -155,6 +155,10 @@ TEST(CommandRules, ConditionsOfTheDataAndTheCamcorder) {
         // The commands that start a load stay off while one runs.
         {app::kCmdFileOpen, [](CommandConditions& c) { c.dataLoadRunning = true; }, true, false},
         {app::kCmdCorrectHeading, [](CommandConditions& c) { c.dataLoadRunning = true; }, true, false},
+        // The reports and the weather marks read the loaded month.
+        {app::kCmdDailyReport, [](CommandConditions& c) { c.dataLoadRunning = true; }, true, false},
+        {app::kCmdMonthlyReport, [](CommandConditions& c) { c.dataLoadRunning = true; }, true, false},
+        {app::kCmdAnnualReport, [](CommandConditions& c) { c.dataLoadRunning = true; }, true, false},
         {app::kCmdDvRecord, [](CommandConditions& c) { c.playMarker = 4904; }, false, true},
         {app::kCmdDvRecordPause, [](CommandConditions& c) { c.playMarker = 4302; }, false, true},
         {app::kCmdToggleKpDirection, [](CommandConditions& c) { c.kpDirectionWired = false; }, true, false},

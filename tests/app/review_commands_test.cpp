@@ -2,7 +2,12 @@
 // page commands of the list and the graph screens, the zoom band of the mouse, and the prints
 // of the data list and of a time graph read back from their PDF files.
 
+#include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPainter>
 #include <QToolBar>
 #include <QPrintDialog>
@@ -22,14 +27,18 @@
 #include "common/displaystate.h"
 #include "common/drawinglayer.h"
 #include "common/errorlog.h"
+#include "common/formatting.h"
 #include "common/report.h"
 #include "platform/cp932.h"
 #include "platform/sound.h"
+#include "platform/ui_qt.h"
 #include "review/CDspPrDlg.h"
 #include "review/datalist.h"
+#include "review/graphcursor.h"
 #include "review/graphs.h"
+#include "review/kpfiles.h"
 #include "review/kprows.h"
-#include "review/zoomband.h"
+#include "review/trendgraph.h"
 #include "settings/sitefile.h"
 #include "store/datafile.h"
 #include "store/monthtable.h"
@@ -340,6 +349,172 @@ TEST_F(ReviewCommandsTest, ALandscapeTimeGraphPrintsItsLabelsEvenlyBetweenHeader
         EXPECT_GT(b.y, headerY);
         EXPECT_LT(b.y, footerY);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- KP files, the zoom graph and its cursor, the graph dialogs -------------------------------
+
+TEST_F(ReviewCommandsTest, AConvertedKpFileLoadsAndListsItsRows) {
+    MakeFrame();
+    // The KP list refuses until rows are loaded.
+    Run(app::kCmdShowKpData);
+    EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{app::kNoDataText});
+    // The data file the conversion chooses and loads.
+    std::string data;
+    for (int i = 0; i < 120; ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line, "2009/01/05 08:%02d:%02d,%d,5.0,1.5,0.5,300,%.3f\r\n", i / 60, i % 60, 90,
+                      12.0 + i * 0.004);
+        data += line;
+    }
+    const std::string path = dir.File("090105080000.DAT");
+    testsupport::WriteFileBytes(path, data);
+    platform::UiForms forms = platform::Forms();
+    forms.chooseDataFile = [&](const std::string&) { return std::optional<std::string>(path); };
+    platform::SetForms(forms);
+    ui->modalHandler = [](QDialog& d) {
+        // Mode 1: a row a record.
+        qobject_cast<QRadioButton*>(platform::FindControl(&d, 1135))->setChecked(true);
+        d.accept();
+        return d.result();
+    };
+    Run(app::kCmdConvertKpFile);
+    EXPECT_EQ(store::RecordCount(), 120);
+    ASSERT_EQ(ui->Questions().size(), 1u);
+    const std::string csv = dir.File("090105080000.CSV");
+    EXPECT_EQ(review::KpFilePath(), csv);
+
+    // F11 with the file chooser answered: the rows, then F12 lists them.
+    ui->modalHandler = [&](QDialog& d) {
+        auto* chooser = qobject_cast<QFileDialog*>(&d);
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser) return int(QDialog::Rejected);
+        chooser->selectFile(QString::fromStdString(csv));
+        static_cast<QDialog*>(chooser)->accept();
+        return chooser->result();
+    };
+    Run(app::kCmdSelectKpFile);
+    ASSERT_EQ(review::CurrentKpRows().count(), 120);
+    Run(app::kCmdShowKpData);
+    EXPECT_EQ(Display().displayMode.load(), common::kModeDataList);
+    QTreeView* list = frame->dataList();
+    ASSERT_EQ(list->model()->rowCount(), 120);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("2009/01/05 08:00:01"));
+    // The rows hold what the loaded records hold, the list shows them without blanks.
+    const auto site = settings::CurrentSite();
+    for (int c = 0; c < 6; ++c) {
+        std::string text = common::FormatChannelValue(store::GetRecordValue(1, c),
+                                                      site->record.channels[static_cast<std::size_t>(c)].format);
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        EXPECT_EQ(list->model()->index(1, c + 1).data().toString().toStdString(), text) << c;
+    }
+    EXPECT_EQ(list->columnWidth(5), (4 + 2) * 6);
+    // The KP graph of the file.
+    Run(app::kCmdGraphKpFile);
+    EXPECT_EQ(review::Graph().kpFileSource, 1);
+    EXPECT_EQ(Display().displayMode.load(), common::kModeKpGraph);
+}
+
+TEST_F(ReviewCommandsTest, TheZoomGraphRefusesWithoutRecordsAndPagesThroughItsSlots) {
+    MakeFrame();
+    store::SetMonthLineCount(24);
+    Run(app::kCmdGraphZoom);
+    EXPECT_EQ(ui->TakeMessages(), std::vector<std::string>{app::kNoDataText});
+    EXPECT_EQ(Display().displayMode.load(), common::kModeCamera);
+
+    Records(3600);
+    review::Trend().graphSlot = 0;
+    // From the time graph: the first paint restores the scale, the next tick draws the graph.
+    Run(app::kCmdGraphThreeElements);
+    Run(app::kCmdGraphZoom);
+    frame->view()->PaintPending();
+    EXPECT_EQ(frame->view()->logicalSize(), QSize(624, 312));
+    EXPECT_EQ(review::Cursor().cursorShown, 0);
+    frame->view()->ServeRedrawRequest();
+    frame->view()->PaintPending();
+    EXPECT_EQ(review::Calendar().curYear, 2009);
+    EXPECT_EQ(Display().displayMode.load(), common::kModeZoomGraph);
+    EXPECT_EQ(Display().drawJob.load(), common::kModeZoomGraph);
+    // Slot 0 is the air and road pair: the air temperature's scale.
+    EXPECT_EQ(review::Trend().yMax, 30);
+    EXPECT_EQ(review::Trend().yMin, -20);
+    frame->view()->PaintPending();
+    EXPECT_EQ(review::Period().periodHours, 24);
+    Run(app::kCmdNextPage);
+    Run(app::kCmdNextPage);
+    EXPECT_EQ(review::Trend().graphSlot, 2);
+    EXPECT_EQ(review::Trend().yMax, 1000);  // 視程
+    EXPECT_EQ(Display().redrawRequest.load(), 1);
+    Run(app::kCmdPrevPage);
+    Run(app::kCmdPrevPage);
+    Run(app::kCmdPrevPage);
+    EXPECT_EQ(beeps.count, 1);
+}
+
+TEST_F(ReviewCommandsTest, TheCursorFollowsTheMouseInTheZoomGraphAndARightClickSteps) {
+    MakeFrame();
+    Records(3600);
+    Run(app::kCmdGraphZoom);
+    app::CZelView* view = frame->view();
+    view->PaintPending();
+    const QImage drawn = view->canvas().copy();
+    auto device = [&](int x, int y) { return view->PassMapping().LogicalToDevice(QPoint(x, y)); };
+    // 08:28, within the hour of records.
+    view->OnMouseMove(device(296, 150));
+    EXPECT_EQ(Display().drawRequest.load(), common::kDrawGraphCursor);
+    view->PaintPending();
+    EXPECT_EQ(review::Cursor().cursorShown, 1);
+    EXPECT_NE(view->canvas(), drawn);
+    const int x = review::Cursor().cursorX;
+    const int record = review::Cursor().cursorRecord;
+    view->OnRButtonDown(device(296, 150));
+    EXPECT_EQ(Display().drawRequest.load(), common::kDrawGraphCursor);
+    view->PaintPending();
+    EXPECT_EQ(review::Cursor().cursorRecord, record + 1);
+    // The line stands at the stepped record's own time (the minute's second record).
+    const review::GraphCursor& c = review::Cursor();
+    EXPECT_EQ(c.cursorSecond, 1);
+    EXPECT_EQ(c.cursorX, 121 + (c.cursorHour * 3600 + c.cursorMinute * 60 + c.cursorSecond) * 496 / 86400);
+    EXPECT_LE(std::abs(c.cursorX - x), 1);
+    // A band hides the cursor first.
+    view->OnLButtonDown(device(300, 100));
+    view->PaintPending();
+    EXPECT_EQ(review::Cursor().cursorShown, 0);
+    view->OnLButtonUp(device(310, 100));
+}
+
+TEST_F(ReviewCommandsTest, ARightClickOnTheKpGraphOpensItsDialogAndCopiesTheView) {
+    MakeFrame();
+    Records(600);
+    Run(app::kCmdGraphKpAxis);
+    app::CZelView* view = frame->view();
+    common::RaiseRequest(Display().redrawRequest);
+    view->ServeRedrawRequest();
+    view->PaintPending();
+    int opened = 0;
+    ui->modalHandler = [&](QDialog& d) {
+        ++opened;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("KPｸﾞﾗﾌ表示"));
+        qobject_cast<QPushButton*>(platform::FindControl(&d, 1133))->click();
+        return d.result();
+    };
+    QGuiApplication::clipboard()->clear();
+    view->OnRButtonDown(QPoint(100, 100));
+    EXPECT_EQ(opened, 1);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const QImage expected = view->canvas().copy(5, 2, view->width() - 20, view->height() - 30);
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(copied.isNull());
+    // Cancel does nothing; OK repaints with erasing.
+    ui->modalHandler = [&](QDialog& d) {
+        qobject_cast<QPushButton*>(platform::FindControl(&d, 1))->click();
+        return d.result();
+    };
+    view->OnRButtonDown(QPoint(100, 100));
+    EXPECT_TRUE(view->paintPending());
 }
 
 }  // namespace

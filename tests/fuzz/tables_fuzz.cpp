@@ -1,5 +1,6 @@
 // The program directory's table files and the data file rewrite of the heading correction:
-// "風向.csv", "視程.csv", the heading correction table, "alm.dat" and a data file's text.
+// "風向.csv", "視程.csv", the heading correction table, "alm.dat", a condition file ".SST" and a
+// data file's text.
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/conditionfile.h"
 #include "live/derived.h"
 #include "platform/files.h"
 #include "store/dataline.h"
@@ -22,6 +24,12 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    // A condition file for the site code of its first bytes: a status, never a write past the values.
+    std::int16_t values[29];
+    values[28] = 12345;
+    const short r = common::ParseConditionText(text, text.substr(0, size % 7), values, 28);
+    Check((r == 0 || r == -1) && values[28] == 12345);
 
     live::ConversionTables t;
     Check(live::ReadDirectionTable(text, t) <= 91);
