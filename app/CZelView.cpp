@@ -407,6 +407,10 @@ bool CZelView::OnPreparePrinting(QPrinter& printer, bool preview) {
 }
 
 void CZelView::OnBeginPrinting(QPrinter& printer) {
+    // A monitor page is drawn 11 inches wide: it goes across the paper, in the preview too.
+    const int mode = Display().displayMode.load();
+    if (mode == common::kModeMonitor || mode == common::kModeMonitorValues)
+        printer.setPageOrientation(QPageLayout::Landscape);
     Display().printing.store(1);
     lastPage_ = std::max(1, platform::CallHookOr(1, Hooks().pageCount));
     printer.setFromTo(1, lastPage_);

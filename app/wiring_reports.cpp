@@ -85,10 +85,10 @@ void WireReports() {
         common::Report().setUpFirst = 1;
     };
     sh.readConditionFile = [](const std::string& name, const std::string& siteCode, std::vector<double>& values) {
-        const common::ConditionFileSpec spec = common::ConditionFileFor(name);
-        if (spec.values == 0) return false;
-        std::vector<std::int16_t> read(static_cast<std::size_t>(spec.values), 0);
-        if (common::ReadConditionFile(name, siteCode, read.data(), spec.values) != 0) return false;
+        const common::ConditionFileShape shape = common::ConditionFileFor(name);
+        if (shape.values == 0) return false;
+        std::vector<std::int16_t> read(static_cast<std::size_t>(shape.values), 0);
+        if (common::ReadConditionFile(name, siteCode, read.data(), shape.values) != 0) return false;
         values.assign(read.begin(), read.end());
         return true;
     };

@@ -7,6 +7,7 @@
 #include "bench/dayfile.h"
 #include "live/derived.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 #include "review/dataload.h"
 #include "store/datafile.h"
 #include "store/largeblock.h"
@@ -51,6 +52,38 @@ void BM_ReadDayOfSecondsBytesIntoWarmBuffer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.bytes));
 }
 BENCHMARK(BM_ReadDayOfSecondsBytesIntoWarmBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The day's load through RunLoad from the event-loop thread (a worker loads, the window's thread
+// waits in the one wait and ends the moment the worker's completion is set), beside the same
+// load called directly on this thread: the two stay within a millisecond of each other.
+void BM_RunLoadDayFromEventLoop(benchmark::State& state) {
+    const DayFile& day = Day();
+    const settings::SiteRecord site = BenchSite();
+    platform::QtBridge bridge;
+    platform::InstallBridge(&bridge);
+    for (auto _ : state) {
+        store::RecordTable table;
+        const store::LoadStatus status = store::RunLoad(
+            "bench", [&](const store::LoadControl& c) { return store::LoadRecordFile(day.path, site, table, c); });
+        if (status != store::LoadStatus::Loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(table.records.data());
+    }
+    platform::InstallBridge(nullptr);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.bytes));
+}
+BENCHMARK(BM_RunLoadDayFromEventLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadDayDirect(benchmark::State& state) {
+    const DayFile& day = Day();
+    const settings::SiteRecord site = BenchSite();
+    for (auto _ : state) {
+        store::RecordTable table;
+        if (store::LoadRecordFile(day.path, site, table) != store::LoadStatus::Loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(table.records.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * day.bytes));
+}
+BENCHMARK(BM_LoadDayDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PostProcessDayOfSeconds(benchmark::State& state) {
     const DayFile& day = Day();

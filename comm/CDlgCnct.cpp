@@ -41,8 +41,7 @@ CDlgCnct::~CDlgCnct() { session_->dialogEnd = nullptr; }
 
 void CDlgCnct::OnInitDialog() {
     session_->windowExists = true;
-    session_->ready = 1;
-    platform::WakeWaiters();  // the dial worker waits for this
+    session_->ready = 1;  // the dial worker waits for this
 }
 
 void CDlgCnct::showEvent(QShowEvent* e) {
@@ -61,7 +60,6 @@ void CDlgCnct::OnCancel() {
         return;
     }
     session_->cancelRequest = 1;
-    platform::WakeWaiters();
 }
 
 void CDlgCnct::reject() { OnCancel(); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "common/errorlog.h"
 #include "platform/clock.h"
@@ -65,6 +66,11 @@ void LogWithCode(const char* format, int code) {
     common::WriteErrorLog(text);
 }
 
+// The port and its device, after the failure it belongs to: "COM1 /dev/ttyS0".
+void LogDevice(std::int16_t com, const std::string& device) {
+    common::WriteErrorLog("COM" + std::to_string(com == 0 ? 1 : com) + " " + device);
+}
+
 platform::SerialLine LineOf(const PortBlock& b) {
     platform::SerialLine line;
     line.baud = b.baud;
@@ -91,9 +97,11 @@ int OpenLocked(std::int16_t com, std::uint32_t baud, std::uint8_t flow) {
     g_stopIndex = 0;
 
     WaitCursor cursor;
-    int err = block->port.Open(platform::ComDevicePath(com));
+    const std::string device = platform::ComDevicePath(com);
+    int err = block->port.Open(device);
     if (err != 0) {
         LogWithCode("COM CreateFile ERROR(%d)", err);
+        LogDevice(com, device);
         return 0;
     }
     block->port.Purge();

@@ -143,12 +143,13 @@ void StartGpsOutput() {
     SendString(Link().gpsCom.load(), std::string_view(start, sizeof start));
 }
 
-void StopGpsOutput() {
+bool StopGpsOutput() {
     static const char stop[] = {0x10, 0x36, 0x30, 0x30, 0x10, 0x03};
     const std::int16_t com = Link().gpsCom.load();
-    SendString(com, std::string_view(stop, sizeof stop));
+    if (SendString(com, std::string_view(stop, sizeof stop)) != 1) return false;
     SleepSeconds(1);
     FlushInput(com);
+    return true;
 }
 
 void PutGpsIntoRecord(std::string& line) {

@@ -76,8 +76,9 @@ void WriteGpsColumns(std::string& line, const GpsPosition& position);
 // arrive (logged).
 int ReadGpsFrame(GpsFrame& frame);
 void StartGpsOutput();
-// Sends the stop frame, sleeps 1 s and drops the port's input.
-void StopGpsOutput();
+// Sends the stop frame, sleeps 1 s and drops the port's input. False, at once, when the frame did
+// not go out (the port is closed or its line dead).
+bool StopGpsOutput();
 // Reads a frame when one waits and writes the latest valid position into the line's GPS
 // columns (also when no new frame came). Nothing when the GPS port is not open.
 void PutGpsIntoRecord(std::string& line);

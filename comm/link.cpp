@@ -35,7 +35,6 @@ void Pause(long long ms) { platform::Pause(platform::Millis(ms)); }
 
 void SetStatus(LinkStatus s) {
     g_link.status = s;
-    platform::WakeWaiters();
 }
 
 // A message box from whichever thread connects (reconnects run on the poll worker).
@@ -70,6 +69,11 @@ int ReadReply(std::int16_t com, char (&line)[81]) {
 
 bool CancelRequested(const DialSession& s) { return s.cancelRequest.load() == 1 || s.abandoned.load(); }
 
+// The dial worker's sleeps: the cancel check that follows each of them comes at once on Cancel.
+void SleepUnlessCancelled(const DialSession& s, int seconds) {
+    platform::WaitFor([&s] { return CancelRequested(s); }, platform::Millis(1000LL * seconds));
+}
+
 int EndWait(const std::shared_ptr<DialSession>& s, int r) {
     s->result = r;
     s->ended = true;
@@ -98,29 +102,34 @@ void ReleasePorts(std::vector<std::int16_t> coms) {
 }
 
 // The line work of a hang-up: the terminal's or the modem's hang-up, the GPS receiver's stop.
+// Each pause gives the other side time to act on what was sent; after a write that did not go
+// out (a line already dead) there is nothing to wait for, and the rest of the sequence is left.
 void HangUpLine() {
     std::vector<std::int16_t> release;
     const std::int16_t terminal = g_link.terminalCom.load();
     if (terminal != -1) {
         switch (g_link.connectionType.load()) {
             case 1:
-            case 2:
+            case 2: {
                 FlushInput(terminal);
                 Pause(1000);
-                for (int i = 0; i < 3; ++i) {
+                bool sent = true;
+                for (int i = 0; i < 3 && sent; ++i) {
                     if (i) Pause(50);
-                    SendString(terminal, "+");
+                    sent = SendString(terminal, "+") == 1;
                 }
+                if (!sent) break;
                 Pause(1000);
-                SendStringCR(terminal, "ATH0");
+                if (SendStringCR(terminal, "ATH0") != 1) break;
                 Pause(3000);
-                SendStringCR(terminal, "ATZ");
+                if (SendStringCR(terminal, "ATZ") != 1) break;
                 Pause(2000);
                 SendStringCR(terminal, "ATS0=2");
                 break;
+            }
             case 3:
             case 4:
-                SendStringCR(terminal, "+");
+                if (SendStringCR(terminal, "+") != 1) break;
                 Pause(1000);
                 FlushInput(terminal);
                 break;
@@ -131,8 +140,7 @@ void HangUpLine() {
     }
     const std::int16_t gps = g_link.gpsCom.load();
     if (gps != -1) {
-        StopGpsOutput();
-        SleepSeconds(1);
+        if (StopGpsOutput()) SleepSeconds(1);
         release.push_back(gps);
     }
     ReleasePorts(std::move(release));
@@ -159,10 +167,10 @@ int InitModem(DialSession& s, std::int16_t com) {
         FlushInput(com);
         SendStringCR(com, step.command);
         if (CancelRequested(s)) return kConnectCancelled;
-        SleepSeconds(step.seconds);
+        SleepUnlessCancelled(s, step.seconds);
     }
     SendStringCR(com, "ATQ1");
-    SleepSeconds(3);
+    SleepUnlessCancelled(s, 3);
     FlushInput(com);
     return 0;
 }
@@ -175,7 +183,7 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
     auto givenUp = [&s] { return s.abandoned.load(); };
     if (!platform::WaitFor([&] { return windowUp() || givenUp(); }, kDialogShowLimit) || !windowUp())
         return kConnectCancelled;
-    Pause(1000);
+    SleepUnlessCancelled(s, 1);
     if (!platform::WaitFor([&] { return readyUp() || givenUp(); }, kDialogShowLimit) || !readyUp())
         return kConnectCancelled;
 
@@ -191,7 +199,7 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
             if (pulse) FlushInput(com);
             SendString(com, pulse ? "ATDP" : "ATDT");
             SendStringCR(com, DialDigits(config.telephone));
-            SleepSeconds(3);
+            SleepUnlessCancelled(s, 3);
             if (CancelRequested(s)) return EndWait(session, kConnectCancelled);
             const int attempts = pulse ? 25 : 22;
             for (int i = 0; i < attempts; ++i) {
@@ -215,7 +223,7 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
             for (int attempt = 0; attempt < 2; ++attempt) {
                 FlushInput(com);
                 SendStringCR(com, "CONNECT");
-                SleepSeconds(2);
+                SleepUnlessCancelled(s, 2);
                 if (CancelRequested(s)) return EndWait(session, kConnectCancelled);
                 r = ReadReply(com, line);
                 if (r == 0) {
@@ -227,11 +235,11 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
         case 4:
             // A terminal that sends by itself needs its port: without it nothing would ever come.
             if (!IsCommPortOpen(com)) return EndWait(session, kConnectNoByte);
-            SleepSeconds(2);
+            SleepUnlessCancelled(s, 2);
             if (CancelRequested(s)) return EndWait(session, kConnectCancelled);
             FlushInput(com);
             ReadReply(com, line);
-            SleepSeconds(2);
+            SleepUnlessCancelled(s, 2);
             if (CancelRequested(s)) return EndWait(session, kConnectCancelled);
             return EndWait(session, kConnectOk);
         default:
@@ -239,32 +247,46 @@ int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig
     }
 }
 
-int ConnectTerminal(const LinkConfig& config) {
+int ConnectTerminal(const LinkConfig& config, ConnectNotices* notices) {
     if (g_dial.Running()) {
         common::WriteErrorLog("接続スレッド  終了待ち");
         return kConnectNoByte;
     }
     g_link.connectionType = static_cast<std::int16_t>(config.connectionType);
 
+    // A port of the link is closed before it is opened again: one that an earlier hang-up left
+    // open (its worker overran) would make the new opening fail.
+    auto openPort = [&](std::int16_t com, std::uint32_t baud, std::uint8_t flow) {
+        if (IsCommPortOpen(com) && !g_continuous.Running()) CloseCommPort(com);
+        return OpenCommPort(com, baud, flow) != 0;
+    };
+    // The box of a failed port, once in a run of connects; ERR.LOG has every failure.
+    auto report = [&](bool ConnectNotices::*shown, const char* text) {
+        if (notices && notices->*shown) return;
+        if (notices) notices->*shown = true;
+        ShowWarning(text);
+    };
+
     const auto terminal = static_cast<std::int16_t>(config.loggerPort + 1);
     g_link.terminalCom = terminal;
-    if (!OpenCommPort(terminal, BaudFromIndex(config.loggerBaudIndex), kFlowRtsCts)) {
+    if (!openPort(terminal, BaudFromIndex(config.loggerBaudIndex), kFlowRtsCts)) {
         // A failed opening leaves nothing open, and a port that someone else holds stays his.
         g_link.terminalCom = -1;
-        ShowWarning("データロガーの接続に失敗しました。\r\n通信ポートを確認してください。");
+        report(&ConnectNotices::terminalShown, "データロガーの接続に失敗しました。\r\n通信ポートを確認してください。");
     }
     const auto gps = static_cast<std::int16_t>(config.gpsPort + 1);
+    // The terminal's own port is no GPS port: opening it twice would fail anyway.
     g_link.gpsCom = gps;
-    if (!OpenCommPort(gps, BaudFromIndex(config.gpsBaudIndex), 0)) {
+    if (gps == terminal || !openPort(gps, BaudFromIndex(config.gpsBaudIndex), 0)) {
+        if (gps == terminal) common::WriteErrorLog("npTTYInfo Create Error!!  ");
         g_link.gpsCom = -1;
-        ShowWarning("GPSの接続に失敗しました。\r\n通信ポートを確認してください。");
+        report(&ConnectNotices::gpsShown, "GPSの接続に失敗しました。\r\n通信ポートを確認してください。");
     }
 
     auto session = std::make_shared<DialSession>();
     g_dial.Start([session, config] { DialThreadProc(session, config); });
     RunConnectWaitDialog(session);
     session->abandoned = true;
-    platform::WakeWaiters();
     // A worker that overruns keeps the ports: the hang-up leaves them to it (logged by Join).
     g_dial.Join(kJoinLimit);
     return session->ended.load() ? session->result.load() : kConnectCancelled;
@@ -280,6 +302,8 @@ int StartCommunication(const LinkConfig& config) {
     }
     if (r == kConnectOk) {
         FlushInput(g_link.terminalCom.load());
+        // No record of an earlier link counts as the last one: the first reply is new.
+        g_link.lastSecondsDigit = 0;
         g_link.connected = 1;
         g_link.pollLine.Clear();
         ClearTrend();
@@ -318,7 +342,6 @@ void StopCommunication() {
     // Called alone (not through the disconnect command) it moves the link itself.
     const bool own = MoveLinkStatus(LinkStatus::Connected, LinkStatus::Disconnecting);
     g_link.pollIdle = 0;
-    platform::WakeWaiters();
     // The workers read the ports; they are gone before the ports close, or they are left to them.
     g_poll.Join(kJoinLimit);
     g_continuous.Join(kJoinLimit);
@@ -333,11 +356,12 @@ int SuspendPolling(int confirm) {
     // One holder at a time: a command that arrives while another holds the line gets nothing.
     if (g_link.commandHolds.exchange(true)) return -1;
     g_link.lineHeld = 1;
-    platform::WakeWaiters();
     SleepSeconds(1);
     // In continuous output the worker stops reading the terminal port while a command uses it.
+    // A cycle waiting for its moment to ask ends at once (lineHeld) without touching the port.
     auto lineFree = [] {
-        return g_link.pollIdle.load() == 1 && (!g_continuous.Running() || g_link.readerPaused.load());
+        return g_link.pollIdle.load() == 1 && !g_poll.Running() &&
+               (!g_continuous.Running() || g_link.readerPaused.load());
     };
     if (!platform::WaitFor([&] { return lineFree() || g_link.connected.load() == 0; }, kLineWaitLimit)) {
         common::WriteErrorLog("ポーリング終了待ちタイムアウト");
@@ -359,7 +383,6 @@ void ResumePolling() {
     g_link.pollLine.Clear();
     g_link.lineHeld = 0;
     g_link.commandHolds = false;
-    platform::WakeWaiters();
 }
 
 int OnConnectCommand() {
@@ -390,7 +413,6 @@ bool LinkBusy() {
 
 bool MoveLinkStatus(LinkStatus from, LinkStatus to) {
     if (!g_link.status.compare_exchange_strong(from, to)) return false;
-    platform::WakeWaiters();
     return true;
 }
 
@@ -398,7 +420,6 @@ WorkerThread& PollWorker() { return g_poll; }
 
 void StopLinkWorkers() {
     g_link.pollIdle = 0;
-    platform::WakeWaiters();
     for (WorkerThread* w : {&g_poll, &g_dial, &g_continuous, &g_hangUp}) w->Join(kJoinLimit);
 }
 

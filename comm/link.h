@@ -12,6 +12,7 @@
 #include <string>
 
 #include "comm/worker.h"
+#include "platform/awaited.h"
 #include "platform/clock.h"
 #include "platform/guarded.h"
 #include "platform/ui.h"
@@ -69,27 +70,28 @@ public:
     }
 };
 
+// The flags are the values the link's waits are made of: each change wakes them.
 struct LinkState {
-    std::atomic<std::int16_t> connected{0};
-    std::atomic<std::int16_t> pollIdle{0};
-    std::atomic<std::int16_t> lineHeld{0};
+    platform::Awaited<std::int16_t> connected{0};
+    platform::Awaited<std::int16_t> pollIdle{0};
+    platform::Awaited<std::int16_t> lineHeld{0};
     // -1 after a failed opening; not reset when a port closes (a closed port fails quietly).
-    std::atomic<std::int16_t> terminalCom{-1};
-    std::atomic<std::int16_t> gpsCom{-1};
+    platform::Awaited<std::int16_t> terminalCom{-1};
+    platform::Awaited<std::int16_t> gpsCom{-1};
     SharedText pollLine;
     SharedText replyLine;
-    std::atomic<std::int16_t> receiveResult{0};
-    std::atomic<std::int16_t> fanOn{0};
-    std::atomic<char> lastSecondsDigit{0};
-    std::atomic<std::int16_t> gpsTestOn{0};
-    std::atomic<std::int16_t> cameraGpsOn{0};
+    platform::Awaited<std::int16_t> receiveResult{0};
+    platform::Awaited<std::int16_t> fanOn{0};
+    platform::Awaited<char> lastSecondsDigit{0};
+    platform::Awaited<std::int16_t> gpsTestOn{0};
+    platform::Awaited<std::int16_t> cameraGpsOn{0};
     // The connection type the open ports were opened for; HangUp ends the line by it.
-    std::atomic<std::int16_t> connectionType{0};
-    std::atomic<LinkStatus> status{LinkStatus::Disconnected};
+    platform::Awaited<std::int16_t> connectionType{0};
+    platform::Awaited<LinkStatus> status{LinkStatus::Disconnected};
     // A command holds the terminal line (between SuspendPolling and ResumePolling).
-    std::atomic<bool> commandHolds{false};
+    platform::Awaited<bool> commandHolds{false};
     // The continuous-output worker has stopped reading the terminal port for that command.
-    std::atomic<bool> readerPaused{false};
+    platform::Awaited<bool> readerPaused{false};
 };
 
 LinkState& Link();
@@ -133,9 +135,19 @@ struct DialSession : platform::WorkerWindow {
     DialSession() { result = kConnectCancelled; }
 };
 
+// The port failures a run of connects has shown. A reconnection keeps one for all its attempts:
+// a port that cannot be opened is shown by the first attempt and only logged by the later ones,
+// so the connecting dialog with its Cancel comes back every second without a box in its way.
+struct ConnectNotices {
+    bool terminalShown = false;
+    bool gpsShown = false;
+};
+
 // Connects: opens the terminal's and the GPS receiver's ports and runs the connecting dialog
-// while DialThreadProc does the exchange. Returns a connection result code.
-int ConnectTerminal(const LinkConfig& config);
+// while DialThreadProc does the exchange. Returns a connection result code. A port that fails
+// to open is shown in a box, unless notices says it was shown already (then ERR.LOG alone has
+// it, with the port's device); without notices every failure is shown.
+int ConnectTerminal(const LinkConfig& config, ConnectNotices* notices = nullptr);
 // The dial worker: waits for the dialog, runs the exchange of the connection type, and ends
 // the dialog with the result (through the user-interface bridge). Returns the result.
 int DialThreadProc(const std::shared_ptr<DialSession>& session, const LinkConfig& config);
@@ -147,7 +159,8 @@ int InitModem(DialSession& session, std::int16_t com);
 // the terminal at all is written to the error log.
 int StartCommunication(const LinkConfig& config);
 // Ends the line (modem escape and hang-up, or the terminal's "+") and closes both ports, with
-// the message window shown. On the user-interface thread the line work runs on a worker while
+// the message window shown. The pauses after a command wait for the other side to act on it,
+// so a command that did not go out (a dead line) is not waited for. On the user-interface thread the line work runs on a worker while
 // the window keeps painting (input held); elsewhere it runs on the calling thread. A port that
 // a link worker still uses (after an overrun join) stays open until that worker ends.
 void HangUp();

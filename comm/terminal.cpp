@@ -38,7 +38,6 @@ void EndCollection(const std::shared_ptr<ReceiveSession>& s, ReceiveSession::Out
     Link().receiveResult = static_cast<std::int16_t>(result);
     s->result = result;
     s->ended = true;
-    platform::WakeWaiters();
     platform::Bridge().Post([s, result] {
         if (s->dialogEnd) s->dialogEnd(result);
     });
@@ -107,7 +106,6 @@ bool RequestReceiveCancel(ReceiveSession& s) {
     if (!s.outcome.compare_exchange_strong(running, ReceiveSession::Outcome::Cancelled)) return false;
     s.cancelRequest = 1;
     SendStringCR(s.com, "STOP");
-    platform::WakeWaiters();
     return true;
 }
 

@@ -5,12 +5,15 @@
 #include <cstdio>
 
 #include "platform/startup.h"
+#include "platform/ui.h"
 #include "platform/ui_qt.h"
 
 namespace common {
 
 CDlgMenu::CDlgMenu(const std::vector<std::string>& items, int defaultItem, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString());
+    // No caption of its own: the window shows the application's title, as every box does, and
+    // not the program's file name that the window system puts in an empty one.
+    setWindowTitle(QString::fromStdString(platform::AppTitle()));
     setFont(platform::DialogFont("ＭＳ Ｐゴシック", 9));
     QFontMetrics fm(font());
     auto dx = [&](int du) { return platform::DialogUnitsX(fm, du); };

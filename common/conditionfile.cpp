@@ -67,8 +67,8 @@ bool ReadValues(Words& w, std::int16_t* values, int n) {
 
 }  // namespace
 
-ConditionFileSpec ConditionFileFor(std::string_view name) {
-    for (const ConditionFileSpec& s : {kDailyConditions, kDailyExtraConditions, kMonthlyConditions,
+ConditionFileShape ConditionFileFor(std::string_view name) {
+    for (const ConditionFileShape& s : {kDailyConditions, kDailyExtraConditions, kMonthlyConditions,
                                        kMonthlyExtraConditions, kAnnualConditions, kAnnualExtraConditions,
                                        kGraphModeConditions})
         if (name == s.name) return s;

@@ -10,19 +10,19 @@
 namespace common {
 
 // The files and their value counts.
-struct ConditionFileSpec {
+struct ConditionFileShape {
     const char* name;
     int values;
 };
-constexpr ConditionFileSpec kDailyConditions{"DYOUT.SST", 13};
-constexpr ConditionFileSpec kDailyExtraConditions{"DYOEX.SST", 16};
-constexpr ConditionFileSpec kMonthlyConditions{"MOOUT.SST", 18};
-constexpr ConditionFileSpec kMonthlyExtraConditions{"MOOEX.SST", 16};
-constexpr ConditionFileSpec kAnnualConditions{"YEOUT.SST", 28};
-constexpr ConditionFileSpec kAnnualExtraConditions{"YEOEX.SST", 16};
-constexpr ConditionFileSpec kGraphModeConditions{"kesgrpmd.SST", 28};
-// The spec of a file name of the seven (exact name); n 0 for any other.
-ConditionFileSpec ConditionFileFor(std::string_view name);
+constexpr ConditionFileShape kDailyConditions{"DYOUT.SST", 13};
+constexpr ConditionFileShape kDailyExtraConditions{"DYOEX.SST", 16};
+constexpr ConditionFileShape kMonthlyConditions{"MOOUT.SST", 18};
+constexpr ConditionFileShape kMonthlyExtraConditions{"MOOEX.SST", 16};
+constexpr ConditionFileShape kAnnualConditions{"YEOUT.SST", 28};
+constexpr ConditionFileShape kAnnualExtraConditions{"YEOEX.SST", 16};
+constexpr ConditionFileShape kGraphModeConditions{"kesgrpmd.SST", 28};
+// The shape of a file name of the seven (exact name); n 0 for any other.
+ConditionFileShape ConditionFileFor(std::string_view name);
 
 // The values of a condition file's text for a site: the n defaults, replaced in turn by every
 // section whose key starts with siteCode (an empty code matches every section), so the last

@@ -1,5 +1,6 @@
 #include "live/poll.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "common/datetime.h"
 #include "common/errorlog.h"
 #include "live/recordapply.h"
+#include "platform/guarded.h"
 #include "platform/ui.h"
 #include "settings/sitefile.h"
 #include "store/dataline.h"
@@ -75,14 +77,79 @@ void ApplyMissingRecord() { ApplyRecord(MissingRecordText(common::CurrentTime())
 void SetPollIdle() {
     comm::LinkState& link = comm::Link();
     if (link.connected.load() == 1) link.pollIdle = 1;
-    platform::WakeWaiters();
 }
+
+namespace {
+
+// Where the cycles ask, once the terminal's second edge has been met: a cycle that had to ask
+// again knows the edge lies just before its last "TEST", so the
+// next cycles ask at anchor + n s, half a second off the edge, and none before notBefore (a
+// second past the record it took). Each tick of the frame then waits for its moment; ticks
+// without a plan ask at once.
+struct AskPlan {
+    bool set = false;
+    platform::Millis anchor{0};
+    platform::Millis notBefore{0};
+};
+platform::Guarded<AskPlan> g_plan;
+// A cycle started by a tick waits for its moment: further ticks are part of it.
+platform::Awaited<bool> g_waitingToAsk{false};
+
+constexpr platform::Millis kHalfSecond{500};
+constexpr platform::Millis kSecond{1000};
+
+// The moment the cycle of a tick at now asks (now when there is no plan).
+platform::Millis AskMoment(platform::Millis now) {
+    // A link that has no last record (a connect, a reconnect) keeps no plan either.
+    if (comm::Link().lastSecondsDigit.load() == 0) {
+        g_plan.Set({});
+        return now;
+    }
+    const AskPlan plan = g_plan.Get();
+    if (!plan.set) return now;
+    const platform::Millis from = std::max(now, plan.notBefore);
+    const long long steps = (from - plan.anchor).count() <= 0 ? 0 : ((from - plan.anchor).count() + 999) / 1000;
+    return plan.anchor + kSecond * steps;
+}
+
+// The worker of a tick whose cycle asks later: the poll counts as idle meanwhile (a command
+// may take the line, a recording may start), and the cycle runs only if nothing took the line
+// while it waited.
+void DelayedCycle(platform::Millis at) {
+    comm::LinkState& link = comm::Link();
+    auto taken = [&] { return !StillPolling() || link.pollIdle.load() != 1; };
+    platform::WaitFor([&] { return taken() || platform::GetClock().Now() >= at; }, at - platform::GetClock().Now());
+    std::int16_t idle = 1;
+    const bool own = link.pollIdle.compare_exchange_strong(idle, 0);
+    g_waitingToAsk = false;
+    if (!own) return;
+    // A command that set lineHeld before the cycle took pollIdle finds the port untouched.
+    if (!StillPolling()) {
+        SetPollIdle();
+        return;
+    }
+    PollThreadProc();
+}
+
+}  // namespace
 
 int StartPollThread() {
     comm::LinkState& link = comm::Link();
     // A connect or disconnect that runs owns the line; in continuous output its worker does.
     if (comm::GetLinkStatus() != comm::LinkStatus::Connected || link.connectionType.load() == 4) return 0;
     if (link.lineHeld.load() == 1) return 0;
+    if (g_waitingToAsk.load()) return 0;
+    const platform::Millis now = platform::GetClock().Now();
+    const platform::Millis at = AskMoment(now);
+    if (at > now) {
+        if (link.pollIdle.load() != 1) return 0;
+        g_waitingToAsk = true;
+        if (!comm::PollWorker().Start([at] { DelayedCycle(at); })) {
+            g_waitingToAsk = false;
+            common::WriteErrorLog("ポーリングスレッド  起動できません");
+        }
+        return 0;
+    }
     std::int16_t idle = 1;
     if (!link.pollIdle.compare_exchange_strong(idle, 0)) return 0;
     // One cycle at a time: pollIdle is cleared before a cycle starts and set only at its end,
@@ -100,12 +167,14 @@ void PollThreadProc() {
     const std::int16_t com = link.terminalCom.load();
     comm::FlushInput(com);
     comm::SendStringCR(com, "TEST");
+    const platform::Millis asked = platform::GetClock().Now();
+    platform::Millis lastAsk = asked;
+    bool askedAgain = false;
     // The line the cycle before kept; taken out first so that nothing applies it twice.
     const std::string kept = link.pollLine.Get();
     link.pollLine.Clear();
     ApplyRecord(kept);
 
-    const platform::Millis asked = platform::GetClock().Now();
     char buf[kReplyCapacity + 1];
     for (;;) {
         const int r = comm::ReadLineCR(com, buf, kReplyCapacity);
@@ -130,7 +199,8 @@ void PollThreadProc() {
             break;
         }
         const char digit = at < line.size() ? line[at] : '\0';
-        if (at < line.size() && digit == link.lastSecondsDigit.load()) {
+        const char last = link.lastSecondsDigit.load();
+        if (at < line.size() && digit == last) {
             // The terminal has not made the next second's record yet.
             if (platform::GetClock().Now() - asked >= kSameRecordLimit) {
                 if (!g_staleLogged.exchange(true)) common::WriteErrorLog(kPollStaleRecord);
@@ -139,6 +209,8 @@ void PollThreadProc() {
             platform::Pause(kSameRecordPause);
             if (!StillPolling()) break;
             comm::SendStringCR(com, "TEST");
+            lastAsk = platform::GetClock().Now();
+            askedAgain = true;
             continue;
         }
         int channels = 0;
@@ -146,6 +218,11 @@ void PollThreadProc() {
             LoseLine(kPollBadLength, &line);
             Reconnect();
             break;
+        }
+        if (askedAgain) {
+            // The edge lies just before the last "TEST": the next cycles ask half a second after
+            // it, the first of them a second past this record, so none meets this second again.
+            g_plan.Set({true, lastAsk + kHalfSecond, lastAsk + kSecond});
         }
         link.lastSecondsDigit = digit;
         g_staleLogged = false;
@@ -163,16 +240,22 @@ int Reconnect() {
         link.connected = 0;
         // The frame offers the connect again; a disconnect that waits finds nothing to do.
         comm::MoveLinkStatus(comm::LinkStatus::Connected, comm::LinkStatus::Disconnected);
-        platform::WakeWaiters();
         return comm::kConnectCancelled;
     };
     comm::HangUp();
+    // One reconnection shows a port that cannot be opened once; its later attempts log it.
+    comm::ConnectNotices notices;
+    auto stopAsked = [] { return comm::GetLinkStatus() != comm::LinkStatus::Connected; };
     for (;;) {
-        comm::SleepSeconds(1);
-        // A disconnect asked for meanwhile (F4, the window closing) ends the reconnection.
-        if (comm::GetLinkStatus() != comm::LinkStatus::Connected) return giveUp();
-        const int r = comm::ConnectTerminal(comm::CurrentLinkConfig());
-        if (r == comm::kConnectOk && comm::GetLinkStatus() == comm::LinkStatus::Connected) return 0;
+        // A disconnect asked for meanwhile (F4, the window closing) ends the reconnection at once.
+        platform::WaitFor(stopAsked, platform::Millis(1000));
+        if (stopAsked()) return giveUp();
+        const int r = comm::ConnectTerminal(comm::CurrentLinkConfig(), &notices);
+        if (r == comm::kConnectOk && comm::GetLinkStatus() == comm::LinkStatus::Connected) {
+            // The terminal's first record after the connect is new, whatever its second.
+            link.lastSecondsDigit = 0;
+            return 0;
+        }
         comm::HangUp();
         if (r == comm::kConnectOk || r == comm::kConnectCancelled) return giveUp();
     }
@@ -210,7 +293,6 @@ void ContinuousThreadProc() {
         if (link.commandHolds.load()) {
             // A command uses the terminal port: no read of ours may take its replies.
             link.readerPaused = true;
-            platform::WakeWaiters();
             auto released = [&] { return !link.commandHolds.load() || link.pollIdle.load() == 0; };
             while (!platform::WaitFor(released, comm::kLineWaitLimit)) {
             }
@@ -261,6 +343,8 @@ bool JoinPollWorker(platform::Millis limit) { return comm::PollWorker().Join(lim
 void ResetPolling() {
     comm::StopLinkWorkers();
     g_staleLogged = false;
+    g_plan.Set({});
+    g_waitingToAsk = false;
 }
 
 }  // namespace live

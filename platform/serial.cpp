@@ -76,6 +76,7 @@ int SerialPort::Open(const std::string& path) {
     fd_ = fd;
     cancelFd_ = cfd;
     cancelled_ = false;
+    hungUp_ = false;
     return 0;
 }
 
@@ -145,7 +146,8 @@ void SerialPort::PurgeInput() {
 }
 
 void SerialPort::Drain(Millis limit) {
-    if (fd_ < 0) return;
+    // What waits in the queue of a hung-up device never leaves.
+    if (fd_ < 0 || hungUp_.load()) return;
     Clock& clock = GetClock();
     Millis deadline = clock.Now() + limit;
     int pending = 0;
@@ -167,7 +169,10 @@ bool SerialPort::WaitFor(short events, Millis deadline, bool hasDeadline) {
         if (p[1].revents) return false;
         if (p[0].revents & events) return true;
         // A hung-up or failed device has nothing more to give.
-        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            hungUp_ = true;
+            return false;
+        }
     }
 }
 
@@ -189,7 +194,10 @@ std::size_t SerialPort::Read(void* buf, std::size_t n) {
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && errno != EAGAIN) break;  // EIO on a pseudo-terminal whose master closed
+        if (r < 0 && errno != EAGAIN) {  // EIO on a pseudo-terminal whose master closed
+            if (errno == EIO) hungUp_ = true;
+            break;
+        }
         Millis deadline = total;
         bool hasDeadline = hasTotal;
         if (got > 0 && timeouts_.readInterval.count() > 0) {
@@ -218,7 +226,10 @@ std::size_t SerialPort::Write(const void* buf, std::size_t n) {
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && errno != EAGAIN) break;
+        if (r < 0 && errno != EAGAIN) {
+            if (errno == EIO) hungUp_ = true;
+            break;
+        }
         if (!WaitFor(POLLOUT, deadline, hasTotal)) break;
     }
     return done;

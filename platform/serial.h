@@ -90,6 +90,9 @@ public:
     // Ends waiting reads and writes at once; every later one returns 0 without waiting.
     void Cancel();
     void Close();
+    // The device has hung up (a pseudo-terminal whose other end closed, a device unplugged):
+    // nothing written reaches anyone any more.
+    bool HungUp() const { return hungUp_.load(); }
     // The output baud rate the driver holds (0 when unknown).
     std::uint32_t CurrentBaud() const;
     int Fd() const { return fd_; }
@@ -102,6 +105,7 @@ private:
     int fd_ = -1;
     int cancelFd_ = -1;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> hungUp_{false};
     SerialTimeouts timeouts_;
 };
 

@@ -21,6 +21,7 @@ void ResetPlatformState() {
     SetPortProfile("", "");
     UnsealRegistries();
     ForgetQuitOnSignals();
+    SetWaitRecheck(std::chrono::milliseconds(0));
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/awaited.h"
 #include "platform/clock.h"
 
 class QDialog;
@@ -80,11 +81,11 @@ void InstallBridge(UiBridge* bridge);
 // user-interface thread only; the worker sets result and then ended. The opener sets abandoned
 // when the window has ended without the worker, so the worker stops at its next check.
 struct WorkerWindow {
-    std::atomic<bool> windowExists{false};
-    std::atomic<int> ready{0};
-    std::atomic<int> cancelRequest{0};
-    std::atomic<bool> abandoned{false};
-    std::atomic<bool> ended{false};
+    Awaited<bool> windowExists{false};
+    Awaited<int> ready{0};
+    Awaited<int> cancelRequest{0};
+    Awaited<bool> abandoned{false};
+    Awaited<bool> ended{false};
     std::atomic<int> result{0};
     std::function<void(int)> dialogEnd;
 };
@@ -125,17 +126,22 @@ void SetForms(UiForms forms);
 // bridge tells) the event loop keeps running without user input: windows repaint, timers fire
 // and workers' requests are answered, but keys and clicks are held until the wait is over, so
 // no command starts in the middle of another. On any other thread the caller blocks on a
-// condition variable. Whoever changes what a wait waits for calls WakeWaiters(); a change
-// made without it is still seen within 10 ms.
+// condition variable. done() reads only values that wake the waits when they change (Awaited,
+// Completion, a worker's end, awaited.h), so the wait ends the moment it holds; anything else
+// would be seen only at a recheck, which runs every WaitRecheck().
 // UserInput::Allowed is for a wait that its own modal window must answer (the progress dialog's
 // Cancel, with its owner disabled): keys and clicks are delivered then.
 enum class UserInput { Held, Allowed };
 bool WaitFor(const std::function<bool()>& done, Millis timeout, UserInput input = UserInput::Held);
+// The wait for one completion.
+bool WaitFor(const Completion& done, Millis timeout, UserInput input = UserInput::Held);
+// The real time between two rechecks of a running wait's condition (10 ms). A test sets it far
+// beyond its waits to show that a wait ends by its wake alone; zero or less restores the default.
+std::chrono::milliseconds WaitRecheck();
+void SetWaitRecheck(std::chrono::milliseconds every);
 // A pause of the program's time: on the user-interface thread through WaitFor (the window keeps
 // painting), elsewhere a plain sleep on the clock seam.
 void Pause(Millis duration);
-// Makes every running WaitFor test its condition now (from any thread).
-void WakeWaiters();
 
 // The caption of every message box: the application's title.
 void SetAppTitle(const std::string& title);

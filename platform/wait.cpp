@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -17,7 +18,9 @@ namespace platform {
 namespace {
 
 // A condition that nobody announces is tested again after this much real time.
-constexpr std::chrono::milliseconds kRecheck{10};
+constexpr std::chrono::milliseconds kDefaultRecheck{10};
+std::atomic<long long> g_recheckMs{kDefaultRecheck.count()};
+std::chrono::milliseconds Recheck() { return std::chrono::milliseconds(g_recheckMs.load()); }
 
 // Waits of other threads sleep on this; WakeWaiters bumps the generation.
 std::mutex g_waitMutex;
@@ -35,15 +38,21 @@ std::vector<LoopWaiter*> g_loops;
 
 bool WaitBlocking(const std::function<bool()>& done, Millis deadline) {
     Clock& clock = GetClock();
-    while (!done()) {
+    for (;;) {
+        // The generation is taken before the test, so a wake that comes between the test and the
+        // sleep ends the sleep at once.
+        unsigned long long seen;
+        {
+            std::lock_guard<std::mutex> lock(g_waitMutex);
+            seen = g_wakeGeneration;
+        }
+        if (done()) return true;
         const Millis now = clock.Now();
         if (now >= deadline) return done();
-        const auto slice = std::min<std::chrono::nanoseconds>(clock.ToReal(deadline - now), kRecheck);
+        const auto slice = std::min<std::chrono::nanoseconds>(clock.ToReal(deadline - now), Recheck());
         std::unique_lock<std::mutex> lock(g_waitMutex);
-        const unsigned long long seen = g_wakeGeneration;
         g_waitCv.wait_for(lock, slice, [seen] { return g_wakeGeneration != seen; });
     }
-    return true;
 }
 
 // The wait on the user-interface thread: a nested event loop that leaves user input queued.
@@ -64,7 +73,7 @@ bool WaitOnEventLoop(const std::function<bool()>& done, Millis deadline, UserInp
     QTimer recheck;
     recheck.setTimerType(Qt::PreciseTimer);
     QObject::connect(&recheck, &QTimer::timeout, &loop, waiter.check);
-    recheck.start(kRecheck);
+    recheck.start(Recheck());
     QTimer end;
     end.setSingleShot(true);
     end.setTimerType(Qt::PreciseTimer);
@@ -94,6 +103,16 @@ bool WaitFor(const std::function<bool()>& done, Millis timeout, UserInput input)
         if (WaitOnEventLoop(done, deadline, input, result)) return result;
     }
     return WaitBlocking(done, deadline);
+}
+
+bool WaitFor(const Completion& done, Millis timeout, UserInput input) {
+    return WaitFor([&done] { return done.IsSet(); }, timeout, input);
+}
+
+std::chrono::milliseconds WaitRecheck() { return Recheck(); }
+
+void SetWaitRecheck(std::chrono::milliseconds every) {
+    g_recheckMs = every.count() > 0 ? every.count() : kDefaultRecheck.count();
 }
 
 void Pause(Millis duration) {

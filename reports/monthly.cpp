@@ -360,9 +360,9 @@ std::string FormatExtraCell(const ReportState& state, double value, int channel)
     const int format = c ? c->format : 0;
     std::string text;
     if (format >= 2 && format <= 6) {
-        char spec[8];
-        std::snprintf(spec, sizeof spec, "%%9.%df", format - 1);
-        text = Printf(spec, store::RoundToDecimals(value, format - 1));
+        char fmt[8];
+        std::snprintf(fmt, sizeof fmt, "%%9.%df", format - 1);
+        text = Printf(fmt, store::RoundToDecimals(value, format - 1));
     } else if (format == common::kFormatDirection) {
         text = Blanks(2) + common::GetDirectionName(common::DegreesToDirectionCode(common::AddRoundingBias(value)));
     } else {

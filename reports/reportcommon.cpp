@@ -73,10 +73,10 @@ std::string AnnualReportFile(const std::string& path) { return ReplaceTail(path,
 
 // --- preparation helpers ----------------------------------------------------------------------
 
-bool ReadReportConditions(const common::ConditionFileSpec& spec, std::int16_t* values, const char* message) {
+bool ReadReportConditions(const common::ConditionFileShape& shape, std::int16_t* values, const char* message) {
     std::string code = settings::CurrentSite()->record.settings.siteCode;
     common::TrimTrailingBlanks(code);
-    if (common::ReadConditionFile(spec.name, code, values, spec.values) == 0) return true;
+    if (common::ReadConditionFile(shape.name, code, values, shape.values) == 0) return true;
     if (message) common::err_disp(message);
     return false;
 }
@@ -98,13 +98,13 @@ double MaskedValue(const ReportState& state, double value, int channel) {
     return c ? store::MaskUnusedChannel(*c, value) : kMissing;
 }
 
-std::vector<int> SelectExtraGroups(ReportState& state, const common::ConditionFileSpec& spec, int groupSize,
+std::vector<int> SelectExtraGroups(ReportState& state, const common::ConditionFileShape& shape, int groupSize,
                                    int dataChannels) {
     std::vector<int> starts;
     if (dataChannels <= 12) return starts;
     std::array<std::int16_t, kExtraChannels> values;
     for (int i = 0; i < kExtraChannels; ++i) values[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 12);
-    if (!ReadReportConditions(spec, values.data(), nullptr))
+    if (!ReadReportConditions(shape, values.data(), nullptr))
         for (int i = 0; i < kExtraChannels; ++i) values[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 12);
     state.extra = values;
     for (int start = 0; start < kExtraChannels; start += groupSize) {

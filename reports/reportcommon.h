@@ -89,7 +89,7 @@ std::string AnnualReportFile(const std::string& path);
 
 // --- preparation helpers ----------------------------------------------------------------------
 // A condition file into values; on -1 err_disp(message) (nothing when message is null).
-bool ReadReportConditions(const common::ConditionFileSpec& spec, std::int16_t* values, const char* message);
+bool ReadReportConditions(const common::ConditionFileShape& shape, std::int16_t* values, const char* message);
 // The state of a report about to be prepared: the loaded data file's path, the site and the
 // settings in force.
 void BeginReportState(ReportState& state);
@@ -101,7 +101,7 @@ double MaskedValue(const ReportState& state, double value, int channel);
 // The extra pages: nothing when the data have 12 channels or fewer; else the extra channels
 // from the file (16 values, i + 12 for entry i when it cannot be read) and the starts 0,
 // groupSize, ... of the groups of groupSize of which at least one channel is in use.
-std::vector<int> SelectExtraGroups(ReportState& state, const common::ConditionFileSpec& spec, int groupSize,
+std::vector<int> SelectExtraGroups(ReportState& state, const common::ConditionFileShape& shape, int groupSize,
                                    int dataChannels);
 // The data channel count of the lines of a month file, 0 when it cannot be read.
 int DataChannelCountOf(const std::string& path);

@@ -18,7 +18,7 @@ $IM -size 416x345 gradient:'#3060c0'-'#c0e0ff' \
   -fill '#c04040' -draw 'polygon 304,160 340,168 304,176' \
   -font "$JP" -fill white -stroke '#102040' -strokewidth 1 -pointsize 44 -annotate +40+80 'ソルビク' \
   -stroke none -pointsize 22 -annotate +44+118 'ＰＣカメラ版' \
-  -pointsize 16 -fill '#f0f0f0' -annotate +44+150 'Sorvik  road weather observation' \
+  -pointsize 16 -fill '#f0f0f0' -annotate +44+150 '道路気象観測システム' \
   -pointsize 13 -fill '#102040' -annotate +300+336 'Veltor' \
   -colors 16 PNG8:splash.png
 

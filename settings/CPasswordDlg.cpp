@@ -35,6 +35,16 @@ void OkCancelButtons(QDialog* d, int okX, int cancelX, int y, int (*dx)(const QF
     QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
 }
 
+// A prompt too wide for its one line breaks after its sentences, never inside a word: the
+// label would otherwise wrap wherever the line ends, in the middle of "ﾊﾟｽﾜｰﾄﾞ".
+QString PromptLines(const QString& text, const QFontMetrics& fm, int width) {
+    if (fm.horizontalAdvance(text) <= width) return text;
+    QString out = text;
+    for (int at = out.indexOf(QChar(0x3002)); at >= 0 && at + 1 < out.size(); at = out.indexOf(QChar(0x3002), at + 2))
+        out.insert(at + 1, QLatin1Char('\n'));
+    return out;
+}
+
 }  // namespace
 
 CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
@@ -43,10 +53,10 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     auto dx = [&](int du) { return platform::DialogUnitsX(fm, du); };
     auto dy = [&](int du) { return platform::DialogUnitsY(fm, du); };
     setFixedSize(dx(200), dy(58));
-    prompt_ = new QLabel(QStringLiteral("このﾌﾟﾛｸﾞﾗﾑはﾊﾟｽﾜｰﾄﾞにより保護されています。ﾊﾟｽﾜｰﾄﾞを入力してください。"), this);
+    prompt_ = new QLabel(this);
     platform::SetControlId(prompt_, kIdPrompt);
-    prompt_->setWordWrap(true);
     prompt_->setGeometry(dx(7), dy(4), dx(186), dy(20));
+    SetPrompt(QStringLiteral("このﾌﾟﾛｸﾞﾗﾑはﾊﾟｽﾜｰﾄﾞにより保護されています。ﾊﾟｽﾜｰﾄﾞを入力してください。"));
     auto* label = new QLabel(QStringLiteral("ﾊﾟｽﾜｰﾄﾞ(&P):"), this);
     label->setGeometry(dx(7), dy(27), dx(45), dy(10));
     entry_ = MaskedEdit(this, kIdEntry);
@@ -61,7 +71,11 @@ void CPasswordDlg::OnInitDialog() {
     entry_->setFocus();
 }
 
-void CPasswordDlg::ShowPrompt() { prompt_->setText(QString::fromUtf8(logic_.prompt())); }
+void CPasswordDlg::SetPrompt(const QString& text) {
+    prompt_->setText(PromptLines(text, QFontMetrics(prompt_->font()), prompt_->width()));
+}
+
+void CPasswordDlg::ShowPrompt() { SetPrompt(QString::fromUtf8(logic_.prompt())); }
 
 void CPasswordDlg::Restart() {
     entry_->clear();

@@ -27,6 +27,8 @@ public:
 
 private:
     void ShowPrompt();
+    // The prompt's text, broken into lines only after its sentences.
+    void SetPrompt(const QString& text);
     void Restart();
 
     QLabel* prompt_ = nullptr;

@@ -65,13 +65,14 @@ LoadStatus RunLoad(const std::string& title, const std::function<LoadStatus(cons
     LoadControl control{&cancel, [&percent](int p) { percent.store(p, std::memory_order_relaxed); }};
     if (!OnEventLoopThread()) return work(control);
 
-    std::atomic<bool> done{false};
+    // The worker's end wakes the wait below at once.
+    platform::Completion done;
     LoadStatus result = LoadStatus::Failed;
     std::thread worker;
     try {
         worker = std::thread([&] {
             result = work(control);
-            done.store(true);
+            done.Set();
         });
     } catch (const std::system_error&) {
         return work(control);  // no thread to be had: the load runs here, the window waits
@@ -80,8 +81,8 @@ LoadStatus RunLoad(const std::string& title, const std::function<LoadStatus(cons
     LoadProgress* progress = g_progress;
     if (progress) progress->Open(title);
     int shown = -1;
-    while (!done.load()) {
-        platform::WaitFor([&] { return done.load(); }, std::chrono::milliseconds(50));
+    while (!done.IsSet()) {
+        platform::WaitFor(done, std::chrono::milliseconds(50));
         if (!progress) continue;
         if (const int p = percent.load(std::memory_order_relaxed); p != shown) progress->SetPercent(shown = p);
         if (progress->Cancelled()) cancel = true;

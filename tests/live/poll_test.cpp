@@ -14,13 +14,16 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "comm/CDlgCnct.h"
 #include "comm/commport.h"
 #include "comm/gps.h"
 #include "comm/link.h"
 #include "live/poll.h"
+#include "live/recordapply.h"
 #include "platform/ui_qt.h"
 #include "store/liverecord.h"
 #include "tests/live/derivedtest.h"
@@ -52,7 +55,7 @@ class PollTest : public commtest::SimLinkFixture<derivedtest::DerivedFixture> {
 protected:
     // Slow enough that the test's ticks keep their place between the terminal's seconds on a
     // busy machine, fast enough that a reconnection takes a second or two.
-    PollTest() : SimLinkFixture(10.0) {}
+    explicit PollTest(double scale = 10.0) : SimLinkFixture(scale) {}
 
     void SetUp() override {
         SimLinkFixture::SetUp();
@@ -75,6 +78,10 @@ protected:
     // The link's workers are joined while they can still reach this thread.
     void TearDown() override {
         StopLink();
+        // What the workers asked of this thread (a hang-up's message window and its end) is
+        // done now, not in the next test.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         platform::InstallBridge(&bridge_);
         SimLinkFixture::TearDown();
     }
@@ -214,6 +221,171 @@ TEST_F(PollTest, PollsOncePerTickAndAppliesEachReplyOneTickLater) {
     EXPECT_EQ(ErrorLog(), "");
 }
 
+// The ticks at a given place against the terminal's seconds: offset ms after its edge (before
+// it when negative). Slower than PollTest, so a tick 40 ms before the edge stays before it.
+class PollEdgeTest : public PollTest {
+protected:
+    PollEdgeTest() : PollTest(4.0) {}
+
+    void PlaceTicks(long long offset) {
+        Millis edge = term_->NextSecondEdge(Now() + Millis(200));
+        nextTick_ = edge + Millis(offset);
+        while (nextTick_ < Now() + Millis(100)) nextTick_ += Millis(1000);
+    }
+    // Skips ticks (none is played) until the next one meets a terminal second ending in digit.
+    void SkipToDigit(char digit) {
+        while (nextTick_ < Now() + Millis(100) || store::RecordStamp(term_->TerminalTimeAt(nextTick_))[18] != digit)
+            nextTick_ += Millis(1000);
+    }
+    // Plays ticks; for each the "TEST"s its cycle sent, and whether the poll was idle for most
+    // of the second up to the next tick (what the recording's start asks for when its rule is
+    // tested, every quarter second).
+    struct TickRecord {
+        std::size_t tests;
+        bool idleBetween;
+    };
+    std::vector<TickRecord> PlayTicks(int n) {
+        std::vector<TickRecord> out;
+        std::size_t before = TestsReceived();
+        for (int i = 0; i < n; ++i) {
+            Tick();
+            int samples = 0, idle = 0;
+            while (Now() + Millis(100) < nextTick_) {
+                Serve(Millis(50));
+                ++samples;
+                if (comm::Link().pollIdle.load() == 1) ++idle;
+            }
+            const std::size_t now = TestsReceived();
+            out.push_back({now - before, idle * 4 >= samples * 3});
+            before = now;
+        }
+        return out;
+    }
+    // At most one cycle in a row asks again, and the poll is idle between the ticks.
+    static void ExpectOneTestPerTick(const std::vector<TickRecord>& ticks) {
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LE(ticks[i].tests, 3u);
+            if (i > 0) {
+                EXPECT_FALSE(ticks[i].tests > 1 && ticks[i - 1].tests > 1);
+            }
+            EXPECT_TRUE(ticks[i].idleBetween);
+        }
+    }
+    // The stamps of the records applied from now on, in order (the per-second writer's view).
+    void RecordApplied() {
+        {
+            std::lock_guard<std::mutex> lock(appliedMutex_);
+            applied_.clear();
+        }
+        live::RecordHooks hooks;
+        hooks.writeSecondLine = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(appliedMutex_);
+            applied_.push_back(line.substr(0, 19));
+        };
+        live::SetRecordHooks(hooks);
+    }
+    std::vector<std::string> Applied() {
+        std::lock_guard<std::mutex> lock(appliedMutex_);
+        return applied_;
+    }
+    std::mutex appliedMutex_;
+    std::vector<std::string> applied_;
+};
+
+long long SecondsOf(const std::string& stamp) {
+    common::DateTimeRecord t{};
+    t.hour = static_cast<std::int16_t>(std::stoi(stamp.substr(11, 2)));
+    t.minute = static_cast<std::int16_t>(std::stoi(stamp.substr(14, 2)));
+    t.second = static_cast<std::int16_t>(std::stoi(stamp.substr(17, 2)));
+    return t.hour * 3600LL + t.minute * 60 + t.second;
+}
+
+// A terminal whose clock drifts against the PC. A slow one: once its edge reaches the ticks, one
+// cycle asks again and the ticks move half a second off the edge; it loses no second. A fast
+// one loses only the second its clock gained on the PC. Neither has a second applied twice.
+TEST_F(PollEdgeTest, ATerminalWhoseSecondDriftsIsAskedOncePerTick) {
+    struct Case {
+        const char* name;
+        double rate;
+        long long offset;  // the ticks start this far after the terminal's edge
+        int gaps;          // seconds of the terminal that no tick can meet
+    };
+    // Over 16 ticks the slow clock's edge passes the ticks once, the fast one's once.
+    const Case cases[] = {{"its clock falls behind", 0.96, 130, 0}, {"its clock runs ahead", 1.04, 870, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::TerminalOptions options;
+        options.clockRate = c.rate;
+        StartTerminal(options);
+        PlaceTicks(c.offset);
+        ASSERT_EQ(Connect(), 0);
+        RecordApplied();
+        const std::vector<TickRecord> ticks = PlayTicks(16);
+        ExpectOneTestPerTick(ticks);
+        // A slow terminal's edge was met by a cycle that asked again.
+        if (c.rate < 1) {
+            EXPECT_GE(std::count_if(ticks.begin(), ticks.end(), [](const TickRecord& t) { return t.tests > 1; }), 1);
+        }
+        const std::vector<std::string> applied = Applied();
+        ASSERT_GE(applied.size(), 12u);
+        int gaps = 0;
+        for (std::size_t i = 1; i < applied.size(); ++i) {
+            const long long step = SecondsOf(applied[i]) - SecondsOf(applied[i - 1]);
+            EXPECT_GE(step, 1) << applied[i];
+            EXPECT_LE(step, 2) << applied[i];
+            if (step == 2) ++gaps;
+        }
+        EXPECT_EQ(gaps, c.gaps);
+        EXPECT_EQ(ErrorLog(), "");
+        StopLink();
+        gps_.Start();
+    }
+}
+
+// After F4 and F1, or after the link was lost and reconnected by itself, the terminal's first
+// record counts whatever its second: it is not asked for again until the next second, so no
+// cycle ends up meeting the terminal's edge at every tick.
+TEST_F(PollEdgeTest, AfterAReconnectEveryTickAsksOnce) {
+    struct Case {
+        const char* name;
+        bool byItself;      // lost and reconnected by the poll, else F4 and F1
+        long long offset;   // the ticks against the terminal's edge
+    };
+    const Case cases[] = {{"F4 and F1, ticks just before the edge", false, -40},
+                          {"lost and reconnected, ticks after the edge", true, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::TerminalSim& term = StartTerminal();
+        PlaceTicks(c.offset);
+        ASSERT_EQ(Connect(), 0);
+        TickAndWait();
+        TickAndWait();
+        const char last = comm::Link().lastSecondsDigit.load();
+        ASSERT_NE(last, 0);
+        if (c.byItself) {
+            term.SetFault(sim::Fault::Silence);
+            onDialogLoop_ = [&](QDialog&) { term.SetFault(sim::Fault::None); };
+            TickAndWait();
+            onDialogLoop_ = nullptr;
+            ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+            ClearErrorLog();
+        } else {
+            comm::OnDisconnectCommand();
+            ASSERT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+            ASSERT_EQ(Connect(), 0);
+        }
+        // The first tick meets the second of the last record before the loss.
+        SkipToDigit(last);
+        const std::vector<TickRecord> ticks = PlayTicks(5);
+        ExpectOneTestPerTick(ticks);
+        EXPECT_EQ(ticks.front().tests, 1u);
+        EXPECT_EQ(ErrorLog(), "");
+        StopLink();
+        gps_.Start();
+    }
+}
+
 TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
     struct Case {
         const char* name;
@@ -284,6 +456,116 @@ TEST_F(PollTest, ALostTerminalIsReconnectedAndPolledAgain) {
         ClearErrorLog();
     }
     EXPECT_TRUE(ui_.Messages().empty());
+}
+
+// The terminal's line goes dead (its simulator ends: the pseudo-terminal is gone, and with it
+// the device name COM1 stood for). Restarted at once, the first reconnection finds it and the
+// values come back without a box. Restarted only after some attempts (the receiver gone with
+// it), each port that cannot be opened is shown once, by the first attempt; the later ones
+// only log it with the device, so the connecting dialog comes back each second with its
+// Cancel one click away.
+TEST_F(PollTest, ALostLineComesBackWithoutABoxOnEveryAttempt) {
+    struct Case {
+        const char* name;
+        int restartAtDialog;  // of the reconnection; 0: before its first attempt
+        std::size_t boxes;
+    };
+    const Case cases[] = {{"restarted at once", 0, 0}, {"restarted after three attempts", 3, 2}};
+    // COM1 names a link to the terminal's pseudo-terminal, as in the simulated set-up: when the
+    // simulator ends the link is left pointing nowhere (the pty's number may soon be another's).
+    const std::string device = dir_.File("terminal");
+    auto linkTerminal = [&] {
+        std::remove(device.c_str());
+        ASSERT_EQ(::symlink(term_->Path().c_str(), device.c_str()), 0);
+        MapPort(1, device);
+    };
+    StartTerminal();
+    linkTerminal();
+    ASSERT_EQ(Connect(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickAndWait();
+        TickAndWait();
+        ASSERT_NE(store::GetLiveValues()[2], kMissing);
+        ClearErrorLog();
+        const int before = dialogs_;
+        auto restart = [&] {
+            StartTerminal();
+            linkTerminal();
+            MapPort(2, gps_.Path());
+        };
+        term_.reset();
+        std::remove(device.c_str());
+        if (c.restartAtDialog == 0) {
+            restart();
+        } else {
+            MapPort(2, dir_.File("no-receiver"));
+        }
+        onDialogLoop_ = [&](QDialog&) {
+            if (dialogs_ == before + c.restartAtDialog && !term_) restart();
+        };
+        TickAndWait();
+        onDialogLoop_ = nullptr;
+        EXPECT_EQ(dialogs_, before + std::max(c.restartAtDialog, 0) + 1);
+        EXPECT_EQ(ui_.TakeMessages().size(), c.boxes);
+        EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Connected);
+        if (c.restartAtDialog > 0) {
+            // Every failed opening is in the log with the device it tried.
+            const std::string log = ErrorLog();
+            std::size_t named = 0;
+            for (std::size_t at = 0; (at = log.find("COM1 " + device, at)) != std::string::npos; ++at) ++named;
+            EXPECT_EQ(named, static_cast<std::size_t>(c.restartAtDialog));
+            EXPECT_TRUE(Logged("COM2 " + dir_.File("no-receiver")));
+        }
+        TickAndWait();
+        TickAndWait();
+        EXPECT_NE(store::GetLiveValues()[2], kMissing);
+    }
+}
+
+// Time run only twice as fast, for a bound of a second that a busy machine must not blur.
+class PollSlowClockTest : public PollTest {
+protected:
+    PollSlowClockTest() : PollTest(2.0) {}
+};
+
+// The terminal and the receiver gone for good (the ends of both lines closed): Cancel of the
+// reconnection's dialog ends it within a second, and the link is disconnected with its ports
+// closed.
+TEST_F(PollSlowClockTest, CancelEndsAReconnectionToADeadLineAtOnce) {
+    // Both ports are reached through links, as in the simulated set-up, removed with their ends:
+    // the numbers of the closed pseudo-terminals may soon belong to other programs.
+    auto receiver = std::make_unique<testsupport::PtyPeer>();
+    ASSERT_TRUE(receiver->ok());
+    const std::string gpsLink = dir_.File("gps");
+    ASSERT_EQ(::symlink(receiver->Path().c_str(), gpsLink.c_str()), 0);
+    MapPort(2, gpsLink);
+    StartTerminal();
+    const std::string terminalLink = dir_.File("terminal");
+    ASSERT_EQ(::symlink(term_->Path().c_str(), terminalLink.c_str()), 0);
+    MapPort(1, terminalLink);
+    ASSERT_EQ(Connect(), 0);
+    TickAndWait();
+    term_.reset();
+    receiver.reset();
+    std::remove(terminalLink.c_str());
+    std::remove(gpsLink.c_str());
+    Millis cancelledAt{-1};
+    onDialogLoop_ = [&](QDialog& d) {
+        // The second attempt of the reconnection (the connect itself was the first dialog).
+        if (dialogs_ < 3 || cancelledAt.count() >= 0) return;
+        cancelledAt = Now();
+        ClickCancel(d);
+    };
+    Tick();
+    ASSERT_TRUE(ServeUntil([&] { return cancelledAt.count() >= 0; }, Millis(60000)));
+    ASSERT_TRUE(ServeUntil([] { return !live::PollWorkerRunning(); }, Millis(60000)));
+    onDialogLoop_ = nullptr;
+    EXPECT_LT((Now() - cancelledAt).count(), 1000);
+    EXPECT_EQ(comm::GetLinkStatus(), comm::LinkStatus::Disconnected);
+    EXPECT_FALSE(comm::IsCommPortOpen(1));
+    EXPECT_FALSE(comm::IsCommPortOpen(2));
+    EXPECT_EQ(ui_.TakeMessages().size(), 2u);  // each port once
 }
 
 TEST_F(PollTest, ACancelledReconnectionLeavesTheLinkDisconnected) {

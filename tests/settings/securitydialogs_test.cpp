@@ -23,7 +23,15 @@ protected:
         e->setText(QString::fromUtf8(text));
     }
     static void Click(QDialog& d, int id) { platform::FindControlAs<QPushButton>(&d, id)->click(); }
-    static QString Prompt(QDialog& d) { return platform::FindControlAs<QLabel>(&d, CPasswordDlg::kIdPrompt)->text(); }
+    // The prompt's text, without the line breaks of its layout; each of its lines fits the label,
+    // so none is wrapped again where the line happens to end (inside a word).
+    static QString Prompt(QDialog& d) {
+        auto* label = platform::FindControlAs<QLabel>(&d, CPasswordDlg::kIdPrompt);
+        const QFontMetrics fm(label->font());
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
+        return label->text().remove(QLatin1Char('\n'));
+    }
 };
 
 TEST_F(SecurityDialogTest, CheckingOnlySiteSelectionWritesEightyBytesWithOneAtOffset64) {
@@ -58,6 +66,7 @@ TEST_F(SecurityDialogTest, CheckingOnlySiteSelectionWritesEightyBytesWithOneAtOf
 
 TEST_F(SecurityDialogTest, FirstPasswordAskedTwiceThenTheDialogUnlocksWithIt) {
     ui_.modalHandler = [](QDialog& d) {
+        EXPECT_EQ(Prompt(d), QStringLiteral("このﾌﾟﾛｸﾞﾗﾑはﾊﾟｽﾜｰﾄﾞにより保護されています。ﾊﾟｽﾜｰﾄﾞを入力してください。"));
         Type(d, CPasswordDlg::kIdEntry, "pw-1");
         Click(d, 1);
         EXPECT_EQ(Prompt(d), QString::fromUtf8(kPasswordConfirmPrompt));

@@ -19,7 +19,7 @@ const char kUsage[] =
     "                    [--no-gps] [--channels 28|12] [--mode modem|direct|continuous]\n"
     "                    [--records FILE] [--hours N] [--fault none|silence|garbage|short[:N]|drop[:K]|slow[:MS]]\n"
     "                    [--no-announce] [--connect-reply TEXT] [--baud N] [--verbose [--timestamps]]\n"
-    "                    [--old-dialect]\n"
+    "                    [--old-dialect] [--clock-rate R]\n"
     "  --device PATH      use a real serial device for the terminal instead of a pseudo-terminal\n"
     "  --link PATH        make PATH a symbolic link to the terminal's pseudo-terminal\n"
     "  --gps-device PATH  use a real serial device for the GPS receiver\n"
@@ -35,6 +35,8 @@ const char kUsage[] =
     "                     K lines, slow[:MS] transfer lines MS apart\n"
     "  --no-announce      modem: the terminal waits for CONNECT instead of announcing READY\n"
     "  --connect-reply T  the answer to CONNECT (default READY; ??? or anything else to try the PC)\n"
+    "  --clock-rate R     the pace of the terminal's clock against the PC's (default 1; 0.999 falls\n"
+    "                     behind by 1 ms a second, 1.001 runs ahead)\n"
     "  --baud N           line speed of --device and --gps-device (default 9600)\n"
     "  --verbose          print every line received and sent on standard error\n"
     "  --timestamps       with --verbose: each line begins with the time it crossed the line, in\n"
@@ -171,6 +173,13 @@ int main(int argc, char** argv) {
         } else if (a == "--connect-reply") topt.connectReply = value("--connect-reply");
         else if (a == "--baud") {
             if (!ParseInt(value("--baud"), 1, 4000000, topt.baud)) return Fail("--baud takes a line speed");
+        }
+        else if (a == "--clock-rate") {
+            char* end = nullptr;
+            const char* v = value("--clock-rate");
+            topt.clockRate = std::strtod(v, &end);
+            if (end == v || *end != '\0' || !(topt.clockRate >= 0.5 && topt.clockRate <= 2.0))
+                return Fail("--clock-rate takes a pace from 0.5 to 2");
         }
         else if (a == "--verbose") verbose = true;
         else if (a == "--timestamps") stamps = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -105,7 +106,15 @@ struct TerminalSim::Impl {
     }
     long long ClockSeconds() {
         EnsureClock();
-        return clockBase + (Now() - progBase).count() / 1000 + clockOffset;
+        return clockBase + ElapsedSeconds(Now()) + clockOffset;
+    }
+    // Whole seconds of the terminal's clock since Start at program time t.
+    long long ElapsedSeconds(Millis t) const {
+        const double ms = static_cast<double>((t - progBase).count()) * opt.clockRate;
+        return static_cast<long long>(std::floor(ms / 1000.0));
+    }
+    Millis EdgeOf(long long seconds) const {
+        return progBase + Millis(static_cast<long long>(std::ceil(static_cast<double>(seconds) * 1000.0 / opt.clockRate)));
     }
     common::DateTimeRecord ClockNow() { return detail::FromSeconds(ClockSeconds()); }
 
@@ -677,6 +686,18 @@ common::DateTimeRecord TerminalSim::TerminalTime() const {
 std::string TerminalSim::CurrentLine() const {
     std::lock_guard<std::mutex> lock(impl_->m);
     return impl_->CurrentLine();
+}
+
+common::DateTimeRecord TerminalSim::TerminalTimeAt(Millis at) const {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->EnsureClock();
+    return detail::FromSeconds(impl_->clockBase + impl_->ElapsedSeconds(at) + impl_->clockOffset);
+}
+
+Millis TerminalSim::NextSecondEdge(Millis after) const {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->EnsureClock();
+    return impl_->EdgeOf(impl_->ElapsedSeconds(after) + 1);
 }
 
 }  // namespace sim

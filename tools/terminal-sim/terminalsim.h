@@ -106,6 +106,9 @@ struct TerminalOptions {
 
     // The terminal's clock at Start(); empty means the PC's local time.
     std::optional<common::DateTimeRecord> clockStart;
+    // The pace of the terminal's clock against program time: 1 keeps step with the PC, 0.96 is
+    // a terminal whose seconds last 1/0.96 s (its clock falls behind), 1.04 one that runs ahead.
+    double clockRate = 1.0;
     // The store: loaded from recordsFile when it is not empty, else `generateHours` hourly
     // records ending at the last full hour of the terminal's clock.
     std::string recordsFile;
@@ -179,6 +182,11 @@ public:
     common::DateTimeRecord TerminalTime() const;
     // The line "TEST" would be answered with now.
     std::string CurrentLine() const;
+    // The first moment (program time) after `after` at which the terminal's clock turns to its
+    // next second.
+    Millis NextSecondEdge(Millis after) const;
+    // The terminal's clock at program time `at` (DATE= and TIME= moves included).
+    common::DateTimeRecord TerminalTimeAt(Millis at) const;
 
 private:
     struct Impl;
