@@ -450,19 +450,9 @@ std::string FormatAnnualCell(const AnnualReport& r, double value, int column) {
 
 int PrepareAnnualReport(const ReportAsk& ask) {
     auto r = std::make_unique<AnnualReport>();
-    BeginReportState(r->state);
-    if (!ReadReportConditions(common::kAnnualConditions, r->state.channels.data(), "年報作成　条件ファイル入力エラー"))
-        return -1;
-    if (common::CheckMonthDataLoaded() != 0) return -1;
-
-    common::ReportOptions& o = common::Report();
     ReportChoice choice;
-    choice.setUpFirst = o.setUpFirst != 0;
-    choice.preview = o.preview != 0;
-    if (!ask || !ask(choice)) return -1;
-    o.outputMode = choice.textFile ? common::kReportToFile : common::kReportToPrinter;
-    o.setUpFirst = choice.setUpFirst ? 1 : 0;
-    o.preview = choice.preview ? 1 : 0;
+    if (!BeginReport(r->state, common::kAnnualConditions, "年報作成　条件ファイル入力エラー", ask, choice)) return -1;
+    common::ReportOptions& o = common::Report();
     if (r->state.stats.site->record.settings.extendedReports == 1)
         r->extraStarts = SelectExtraGroups(r->state, common::kAnnualExtraConditions, 8, DataChannelCountOf(r->state.path));
     // Twelve months take a moment: the message window says what runs.

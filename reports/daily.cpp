@@ -403,19 +403,9 @@ std::string ReadWeatherHourText() {
 
 int PrepareDailyReport(const ReportAsk& ask) {
     DailyReport r;
-    BeginReportState(r.state);
-    if (!ReadReportConditions(common::kDailyConditions, r.state.channels.data(), "日報作成　条件ファイル入力エラー"))
-        return -1;
-    if (common::CheckMonthDataLoaded() != 0) return -1;
-
-    common::ReportOptions& o = common::Report();
     ReportChoice choice;
-    choice.setUpFirst = o.setUpFirst != 0;
-    choice.preview = o.preview != 0;
-    if (!ask || !ask(choice)) return -1;
-    o.outputMode = choice.textFile ? common::kReportToFile : common::kReportToPrinter;
-    o.setUpFirst = choice.setUpFirst ? 1 : 0;
-    o.preview = choice.preview ? 1 : 0;
+    if (!BeginReport(r.state, common::kDailyConditions, "日報作成　条件ファイル入力エラー", ask, choice)) return -1;
+    common::ReportOptions& o = common::Report();
 
     std::int16_t yy = 0, mm = 0;
     ReportYearMonth(r.state.path, yy, mm);

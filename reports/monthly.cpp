@@ -405,19 +405,9 @@ void PrintExtraHeader(const ReportState& state, int start, const char* firstHead
 
 int PrepareMonthlyReport(const ReportAsk& ask) {
     MonthlyReport r;
-    BeginReportState(r.state);
-    if (!ReadReportConditions(common::kMonthlyConditions, r.state.channels.data(), "月報作成　条件ファイル入力エラー"))
-        return -1;
-    if (common::CheckMonthDataLoaded() != 0) return -1;
-
-    common::ReportOptions& o = common::Report();
     ReportChoice choice;
-    choice.setUpFirst = o.setUpFirst != 0;
-    choice.preview = o.preview != 0;
-    if (!ask || !ask(choice)) return -1;
-    o.outputMode = choice.textFile ? common::kReportToFile : common::kReportToPrinter;
-    o.setUpFirst = choice.setUpFirst ? 1 : 0;
-    o.preview = choice.preview ? 1 : 0;
+    if (!BeginReport(r.state, common::kMonthlyConditions, "月報作成　条件ファイル入力エラー", ask, choice)) return -1;
+    common::ReportOptions& o = common::Report();
 
     std::int16_t yy = 0, mm = 0;
     ReportYearMonth(r.state.path, yy, mm);

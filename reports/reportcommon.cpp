@@ -88,6 +88,21 @@ void BeginReportState(ReportState& state) {
     state.siteName = state.stats.site->record.header.name;
 }
 
+bool BeginReport(ReportState& state, const common::ConditionFileShape& conditions, const char* conditionsMessage,
+                 const ReportAsk& ask, ReportChoice& choice) {
+    BeginReportState(state);
+    if (!ReadReportConditions(conditions, state.channels.data(), conditionsMessage)) return false;
+    if (common::CheckMonthDataLoaded() != 0) return false;
+    common::ReportOptions& o = common::Report();
+    choice.setUpFirst = o.setUpFirst != 0;
+    choice.preview = o.preview != 0;
+    if (!ask || !ask(choice)) return false;
+    o.outputMode = choice.textFile ? common::kReportToFile : common::kReportToPrinter;
+    o.setUpFirst = choice.setUpFirst ? 1 : 0;
+    o.preview = choice.preview ? 1 : 0;
+    return true;
+}
+
 const settings::ChannelRecord* ReportChannel(const ReportState& state, int channel) {
     if (!state.stats.site || channel < 0 || channel >= kReportChannels) return nullptr;
     return &state.stats.site->record.channels[static_cast<std::size_t>(channel)];

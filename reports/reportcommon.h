@@ -93,6 +93,12 @@ bool ReadReportConditions(const common::ConditionFileShape& shape, std::int16_t*
 // The state of a report about to be prepared: the loaded data file's path, the site and the
 // settings in force.
 void BeginReportState(ReportState& state);
+// The start every report's preparation shares: the state begun, its condition file read
+// (conditionsMessage when it cannot be), the month table's gate, then the dialog asked with the
+// report options' set-up and preview choices, and its answer kept in the options (output mode,
+// set-up, preview). False when the report goes no further; choice holds the dialog's answer.
+bool BeginReport(ReportState& state, const common::ConditionFileShape& conditions, const char* conditionsMessage,
+                 const ReportAsk& ask, ReportChoice& choice);
 // The channel of a column, null when the condition file named none of the 28 (its column then
 // stays blank).
 const settings::ChannelRecord* ReportChannel(const ReportState& state, int channel);
