@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/monthfiles.h"
 #include "common/datetime.h"
 #include "platform/files.h"
 #include "reports/annual.h"
@@ -18,42 +19,13 @@
 
 namespace {
 
-struct Year {
-    std::string folder;
-    std::size_t bytes = 0;
-
-    Year() {
-        char name[] = "/tmp/sorvik-reports-bench-XXXXXX";
-        folder = std::string(::mkdtemp(name) ? name : "/tmp") + "/";
-        for (int m = 1; m <= 12; ++m) {
-            common::DateTimeRecord r{9, static_cast<std::int16_t>(m), 1, 0, 0, 0};
-            std::string text;
-            for (int d = 1; d <= common::GetDaysInMonth(r); ++d)
-                for (int h = 1; h <= 24; ++h) {
-                    char line[64];
-                    std::snprintf(line, sizeof line, "2009/%02d/%02d %02d:00:00", m, d, h);
-                    std::string l = line;
-                    for (int c = 0; c < 28; ++c) {
-                        char field[16];
-                        const double v = c == 0 ? (d * 37 + h * 15) % 360 : ((d * 24 + h) * (c + 3) % 400) / 10.0;
-                        std::snprintf(field, sizeof field, ",%6.1f", v);
-                        l += field;
-                    }
-                    text += l + ",\r\n";
-                }
-            platform::WriteWholeFile(File(m), text);
-            bytes += text.size();
-        }
+struct Year : benchmonths::MonthFiles {
+    Year() : MonthFiles("sorvik-reports-bench", 1, 12) {
         // Every channel in use, so the extra tables are worked out too.
         settings::SiteRecord site = settings::DefaultSiteRecord();
         for (auto& ch : site.channels) ch.convKind = 2;
         site.settings.directColumns = 1;
         settings::PublishSite(site, settings::BuildElementRoles(site));
-    }
-    std::string File(int m) const {
-        char name[16];
-        std::snprintf(name, sizeof name, "09%02d.DAT", m);
-        return folder + name;
     }
 };
 
