@@ -27,7 +27,7 @@ constexpr double kMissing = -32767.0;
 
 // A 28-field line of the current form: field c of (day, hour) is value(day, hour, c).
 std::string Line(int year, int month, int day, int hour, const std::function<double(int, int, int)>& value) {
-    char head[32];
+    char head[64];
     std::snprintf(head, sizeof head, "%04d/%02d/%02d %02d:00:00", year, month, day, hour);
     std::string line = head;
     for (int c = 0; c < 28; ++c) {
