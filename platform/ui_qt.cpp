@@ -1,10 +1,15 @@
 #include "platform/ui_qt.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCursor>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -31,6 +36,42 @@ void BusyCursor(bool on) {
         QGuiApplication::restoreOverrideCursor();
 }
 
+// The room a title bar needs for the whole title: the title in the title bar's (bold) font, and a
+// square per button and for the window's icon. Window managers offer their three buttons even to
+// a dialog that asks for the close button only, so room is left for three.
+int TitleBarWidth(const QWidget& window) {
+    const QString title = window.windowTitle();
+    if (title.isEmpty()) return 0;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), fm.height() + 6);
+    return fm.horizontalAdvance(title) + 4 * bar + 2 * fm.averageCharWidth();
+}
+
+// A window whose title would not fit its width is made wide enough for it, as boxes on Windows
+// widen to their caption; the window manager would cut it in the middle otherwise. A laid-out
+// window gets an empty row of that width, so its contents still set its size as they grow.
+void KeepRoomForTitle(QWidget& dialog) {
+    const int need = TitleBarWidth(dialog);
+    if (need <= 0) return;
+    QLayout* layout = dialog.layout();
+    if (!layout) return;
+    const QMargins m = layout->contentsMargins();
+    const int inner = need - m.left() - m.right();
+    // Applied again to the same window (every run of a dialog), the row is added once.
+    if (dialog.property("sorvikTitleRoom").toInt() >= need) return;
+    dialog.setProperty("sorvikTitleRoom", need);
+    auto* room = new QSpacerItem(inner, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    else if (auto* box = qobject_cast<QBoxLayout*>(layout))
+        box->addItem(room);
+    else
+        delete room;
+    layout->invalidate();
+}
+
 }  // namespace
 
 void UseDialogButtons(QWidget& dialog) {
@@ -46,9 +87,11 @@ void UseDialogButtons(QWidget& dialog) {
     // to browse, stays resizable.
     if (dialog.inherits("QFileDialog")) return;
     if (!dialog.minimumSize().isEmpty()) {
-        const QSize hint = dialog.sizeHint();
-        dialog.setFixedSize(hint.isValid() ? hint.expandedTo(dialog.minimumSize()) : dialog.minimumSize());
+        QSize hint = dialog.sizeHint();
+        hint = hint.isValid() ? hint.expandedTo(dialog.minimumSize()) : dialog.minimumSize();
+        dialog.setFixedSize(hint.expandedTo(QSize(TitleBarWidth(dialog), 0)));
     } else if (QLayout* layout = dialog.layout()) {
+        KeepRoomForTitle(dialog);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 }

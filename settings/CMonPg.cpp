@@ -28,6 +28,10 @@ CSettingsSheet::CSettingsSheet(const char* caption, QWidget* parent) : QDialog(p
     auto dx = [&](int du) { return platform::DialogUnitsX(fm, du); };
     auto dy = [&](int du) { return platform::DialogUnitsY(fm, du); };
     tabs_ = new QTabWidget(this);
+    // Every tab shows its caption whole: a sheet with more tabs than its page is wide grows to
+    // hold them in one row, rather than hiding some behind scroll arrows or cutting captions.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     platform::SetControlId(ok, 1);
     ok->setDefault(true);

@@ -99,6 +99,22 @@ TEST_F(FrameTest, SizeRuleInTheMonitorDisplay) {
     }
 }
 
+// The list bar shows before the list is filled: its header then carries no stray heading, such as
+// the number a list control gives a default column.
+TEST_F(FrameTest, AnEmptyDataListShowsNoHeading) {
+    Show(common::kModeDataList);
+    QTreeView* list = frame->dataList();
+    ASSERT_TRUE(list->isVisible());
+    QHeaderView* header = list->header();
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section)) continue;
+        const QAbstractItemModel* model = list->model();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->headerData(section, Qt::Horizontal).toString(), QString()) << section;
+    }
+    EXPECT_EQ(list->model() ? list->model()->rowCount() : 0, 0);
+}
+
 TEST_F(FrameTest, SizeRuleSnapsTheDataListBackAndLeavesCameraAndGraphsAlone) {
     Show(common::kModeDataList);
     ResizeTo(900, 500);

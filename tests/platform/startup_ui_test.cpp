@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QWidget>
@@ -121,6 +122,43 @@ TEST(Dialogs, OfferNoMaximiseButton) {
     QDialog bare(nullptr, Qt::Dialog | Qt::CustomizeWindowHint);
     platform::UseDialogButtons(bare);
     EXPECT_FALSE(bare.windowFlags().testFlag(Qt::WindowTitleHint));
+}
+
+// A title the window manager would cut in the middle gets a window wide enough for it: the title
+// in a bold title font, with room for the icon and three buttons on its bar.
+TEST(Dialogs, AWindowIsWideEnoughForItsWholeTitle) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics fm(titleFont);
+    auto needs = [&](const QString& title) { return fm.horizontalAdvance(title) + 4 * (fm.height() + 6); };
+
+    QMessageBox box(QMessageBox::Information, QStringLiteral("ソルビク ＰＣカメラ版"), QStringLiteral("OK"),
+                    QMessageBox::Ok);
+    platform::UseDialogButtons(box);
+    platform::UseDialogButtons(box);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_GE(box.width(), needs(box.windowTitle()));
+
+    // A laid-out dialog, as the collection's progress window, keeps its contents' height.
+    QDialog laid(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    laid.setWindowTitle(QStringLiteral("データ回収処理中"));
+    auto* layout = new QVBoxLayout(&laid);
+    auto* line = new QLabel(QStringLiteral("1"));
+    layout->addWidget(line);
+    platform::UseDialogButtons(laid);
+    laid.show();
+    QApplication::processEvents();
+    EXPECT_GE(laid.width(), needs(laid.windowTitle()));
+    EXPECT_LE(laid.height(), line->sizeHint().height() + 2 * layout->contentsMargins().top() + 2 * layout->spacing());
+
+    // A dialog of a template's size.
+    QDialog sized;
+    sized.setWindowTitle(QStringLiteral("ソルビク ＰＣカメラ版"));
+    sized.setMinimumSize(60, 40);
+    platform::UseDialogButtons(sized);
+    EXPECT_GE(sized.width(), needs(sized.windowTitle()));
+    EXPECT_EQ(sized.height(), 40);
 }
 
 TEST(ControlIds, DialogControlsAreFoundByTheirIds) {

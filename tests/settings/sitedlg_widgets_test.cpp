@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -692,6 +694,28 @@ TEST_F(SheetTest, GraphScreensTakePairsAndNoneAndOnlyTheShownPagesChange) {
     std::string a = now;
     a.replace(kSettingsAt + 76 + 3, 3, was.substr(kSettingsAt + 76 + 3, 3));
     EXPECT_TRUE(a == was);
+}
+
+// Ten tabs are wider than a page: the sheet grows to show each tab's caption whole, with no
+// scroll arrows to step through them.
+TEST_F(SheetTest, EveryGraphTabShowsItsWholeCaptionWithoutScrollArrows) {
+    MakeSite(0, "江別", "EBT");
+    onGraph = [](CGrpPg& d) {
+        d.show();
+        QTest::qWait(50);
+        QTabBar* bar = d.tabs()->tabBar();
+        const QFontMetrics fm(bar->font());
+        for (int i = 0; i < d.tabs()->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            EXPECT_TRUE(bar->rect().contains(r)) << i;
+            EXPECT_GE(r.width(), fm.horizontalAdvance(d.tabs()->tabText(i))) << i;
+        }
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible());
+        EXPECT_TRUE(d.rect().contains(d.tabs()->geometry()));
+        Shot(d, "graph-tabs");
+        return Ok(d);
+    };
+    RunSheet(false);
 }
 
 TEST_F(SheetTest, OnlyTheGraphPageShownChanges) {
