@@ -291,6 +291,8 @@ TEST_F(PrintTest, MonitorValuesDisplayPrintsTheFullPage) {
     RunTool("pdftoppm", {"-r", "60", "-png", QString::fromStdString(pdf), QString::fromStdString(dir.File("mon"))});
     QImage page(QString::fromStdString(dir.File("mon-1.png")));
     ASSERT_FALSE(page.isNull());
+    // The page is 11 inches wide: it goes across the A4 sheet.
+    EXPECT_EQ(page.size(), QSize(702, 496));
     // 624 x 312 units at 8.25 px a unit, shifted by (100, 140) units: x 82..597, y 115..373 at 60 dpi.
     EXPECT_LT(qGray(page.pixel(300, 200)), 64);
     EXPECT_GT(qGray(page.pixel(300, 400)), 192);
