@@ -207,6 +207,8 @@ std::uint32_t BuildPlaybackGraph() {
         ShowPipelineError("Failed to get video interfaces!  hr=0x%x", hr);
         return hr;
     }
+    // Our own recordings do not say their picture rate.
+    made->TimePicturesByTheirSpacing();
     SetCurrentGraph(std::shared_ptr<Pipeline>(std::move(made)));
     Camera().busErrorShown = false;
     hr = AddSampleGrabber();

@@ -85,6 +85,50 @@ GstPadProbeReturn CountProbe(GstPad*, GstPadProbeInfo*, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
+// The pictures going into one video decoder: where the last one started and the smallest step
+// seen between two (GST_CLOCK_TIME_NONE while unknown). The step outlives a seek; the last start
+// does not.
+struct Spacing {
+    std::atomic<std::uint64_t> last{GST_CLOCK_TIME_NONE};
+    std::atomic<std::uint64_t> step{GST_CLOCK_TIME_NONE};
+};
+
+GstPadProbeReturn SpacingProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* s = static_cast<Spacing*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) s->last.store(GST_CLOCK_TIME_NONE);
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buf || !GST_BUFFER_PTS_IS_VALID(buf)) return GST_PAD_PROBE_OK;
+    const std::uint64_t t = GST_BUFFER_PTS(buf);
+    const std::uint64_t last = s->last.exchange(t);
+    std::uint64_t step = s->step.load();
+    // Decoding order can run backwards (reordered pictures): only forward steps count, and the
+    // smallest of them is the spacing of the pictures.
+    if (last != GST_CLOCK_TIME_NONE && t > last && (step == GST_CLOCK_TIME_NONE || t - last < step)) {
+        step = t - last;
+        s->step.store(step);
+    }
+    if (step == GST_CLOCK_TIME_NONE || (GST_BUFFER_DURATION_IS_VALID(buf) && GST_BUFFER_DURATION(buf) == step))
+        return GST_PAD_PROBE_OK;
+    buf = gst_buffer_make_writable(buf);
+    GST_BUFFER_DURATION(buf) = step;
+    GST_PAD_PROBE_INFO_DATA(info) = buf;
+    return GST_PAD_PROBE_OK;
+}
+
+void SpaceDecoderInput(GstElement*, GstElement* element, gpointer) {
+    GstElementFactory* f = gst_element_get_factory(element);
+    const gchar* klass = f ? gst_element_factory_get_metadata(f, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    if (!klass || !std::strstr(klass, "Decoder") || !std::strstr(klass, "Video")) return;
+    GstPad* pad = gst_element_get_static_pad(element, "sink");
+    if (!pad) return;
+    gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      SpacingProbe, new Spacing, [](gpointer d) { delete static_cast<Spacing*>(d); });
+    gst_object_unref(pad);
+}
+
 bool FrameFromSample(GstSample* sample, Frame* frame) {
     if (!sample) return false;
     GstCaps* caps = gst_sample_get_caps(sample);
@@ -249,6 +293,12 @@ bool Pipeline::SetBinProperty(const std::string& property, const std::string& de
     }
     impl_->WatchAppsinks(bin);
     g_object_set(G_OBJECT(impl_->pipeline), property.c_str(), bin, nullptr);
+    return true;
+}
+
+bool Pipeline::TimePicturesByTheirSpacing() {
+    if (!g_signal_lookup("element-setup", G_OBJECT_TYPE(impl_->pipeline))) return false;
+    g_signal_connect(impl_->pipeline, "element-setup", G_CALLBACK(SpaceDecoderInput), nullptr);
     return true;
 }
 

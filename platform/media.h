@@ -63,6 +63,14 @@ public:
     // the pipeline (playbin's video-sink, audio-sink); the children's names stay reachable.
     bool SetBinProperty(const std::string& property, const std::string& description, std::string* error);
 
+    // A video file that does not say its picture rate gets one guessed by its reader (25 a
+    // second), and every picture that length. An accurate seek then keeps a picture that really
+    // ends before the time sought, moved onto it, and shows the picture before the one asked for.
+    // From now on, the pictures going into each video decoder that playbin sets up are given the
+    // smallest step seen between two of them as their length. False for a pipeline that is no
+    // playbin.
+    bool TimePicturesByTheirSpacing();
+
     // Buffers leaving the named element's "src" pad are given their running time and a new
     // segment from 0, so that a muxer downstream sees time starting near 0 whatever the
     // element's own time base (an encoder's offset, a live source's clock).

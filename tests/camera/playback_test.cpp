@@ -2,6 +2,7 @@
 // real playback graph, the readout of the played second, the video file's name, the stills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,97 @@ TEST_F(PlaybackTest, TheEndKeepsTheLastPictureAtTheDuration) {
     EXPECT_EQ(camera::Camera().positionPercent.load(), 100);
     EXPECT_TRUE(camera::PullVideoFrame(&f));
     EXPECT_STREQ(common::GetReadoutTexts().timeText, "20");
+}
+
+// The share of a shown picture's pixels that differ clearly (by more than a tenth in a colour)
+// from the picture ffmpeg decodes from the video at `from` seconds on. The two decoders'
+// colour conversions differ a little everywhere; a neighbouring picture differs clearly where
+// the ball moved.
+double PixelsOff(const std::string& video, const platform::media::Frame& f, double from) {
+    char ss[32];
+    std::snprintf(ss, sizeof ss, "%.3f", from);
+    const std::string ref = cameratest::RunCommand(std::string("ffmpeg -v error -ss ") + ss + " -i " +
+                                                   cameratest::Quoted(video) +
+                                                   " -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
+    const std::size_t row = static_cast<std::size_t>(f.width) * 3;
+    if (ref.size() != row * static_cast<std::size_t>(f.height)) return 1;
+    std::size_t off = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            bool clear = false;
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c);
+                const int shown = f.data[static_cast<std::size_t>(y) * f.stride + i];
+                const int want = static_cast<unsigned char>(ref[static_cast<std::size_t>(y) * row + i]);
+                clear = clear || std::abs(shown - want) > 25;
+            }
+            off += clear;
+        }
+    return static_cast<double>(off) / (static_cast<double>(f.width) * f.height);
+}
+
+// Where the picture that covers a time starts, from ffprobe's list of the video's picture times.
+double StartOfPictureAt(const std::string& video, double t) {
+    const std::string out = cameratest::RunCommand("ffprobe -v error -select_streams v -show_entries packet=pts_time "
+                                                   "-of csv=p=0 " + cameratest::Quoted(video));
+    double start = -1;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = std::min(out.find('\n', at), out.size());
+        const double pts = std::atof(out.substr(at, end - at).c_str());
+        if (pts <= t + 0.0005) start = std::max(start, pts);
+        at = end + 1;
+    }
+    return start;
+}
+
+// A video the program recorded itself: after a stop and after each seek the window shows the
+// picture of the second it shows the values of, not the one before it.
+TEST_F(PlaybackTest, StopAndSeeksOfARecordedVideoShowTheRightPicture) {
+    SetCameraRes(2);
+    const std::string video = dir_.File("100210120000.wmv");
+    ASSERT_TRUE(cameratest::RecordVideo(video, 5.0));
+    store::InstallRecordTable(TableOf(dir_.File("100210120000.DAT"), 5));
+    camera::StartVideoPlayback();
+    ASSERT_EQ(camera::Camera().graphState.load(), camera::kGraphRunning);
+    cameratest::RunFor(1.5);
+    // Whole seconds are where the pictures before them, given the reader's guessed length,
+    // would reach over the time sought.
+    struct Step {
+        const char* what;
+        int code;        // a transport command, or -1
+        int percent;     // a seek of the position bar, or -1
+        double at;       // the second shown afterwards, -1: wherever the bar put it
+    };
+    const Step steps[] = {
+        {"stop", camera::ED_MODE_STOP, -1, 1.0},
+        {"pause", camera::ED_MODE_FREEZE, -1, 1.0},
+        {"step forward", camera::ED_MODE_STEP_FWD, -1, 2.0},
+        {"step forward again", camera::ED_MODE_STEP_FWD, -1, 3.0},
+        {"step back", camera::ED_MODE_STEP_REV, -1, 2.0},
+        {"seek 50%", -1, 50, -1},
+        {"seek 25%", -1, 25, -1},
+        {"play", camera::ED_MODE_PLAY, -1, -1},
+        {"stop again", camera::ED_MODE_STOP, -1, 1.0},
+    };
+    for (const Step& st : steps) {
+        if (st.code >= 0) camera::SetPlayState(st.code);
+        if (st.percent >= 0) camera::SeekPlaybackPercent(st.percent);
+        if (st.code == camera::ED_MODE_PLAY) {
+            cameratest::RunFor(1.0);
+            continue;
+        }
+        cameratest::RunFor(0.3);
+        platform::media::Frame f;
+        ASSERT_TRUE(camera::PullVideoFrame(&f)) << st.what;
+        EXPECT_NEAR(f.time, camera::PlaybackPosition(), 0.05) << st.what;
+        if (st.at >= 0) {
+            EXPECT_NEAR(f.time, st.at, 0.01) << st.what;
+        }
+        // The picture that covers the time shown, whole; at a whole second that is the one
+        // starting there, not the one before it.
+        EXPECT_LT(PixelsOff(video, f, StartOfPictureAt(video, f.time)), 0.001) << st.what << " at " << f.time;
+    }
+    camera::StopVideoPlayback();
 }
 
 TEST_F(PlaybackTest, AnotherRecordingsVideoIsNeverPlayed) {
