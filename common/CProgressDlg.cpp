@@ -1,13 +1,17 @@
 #include "common/CProgressDlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
+#include "platform/awaited.h"
 #include "platform/startup.h"
 #include "platform/ui_qt.h"
 
@@ -22,18 +26,17 @@ void Place(QWidget* w, const QFontMetrics& fm, int x, int y, int cx, int cy) {
                    platform::DialogUnitsY(fm, cy));
 }
 
-// One pass of the event loop through the program's one user-interface wait: the condition
-// holds from its second test on. User input is let through, so a click on Cancel reaches the
-// dialog (its owner is disabled while it shows, so nothing else can start).
+// One pass of the event loop through the program's one user-interface wait: a call queued
+// behind what is pending ends it, so the dialog repaints and takes its clicks and the work goes
+// on at once. User input is let through, so a click on Cancel reaches the dialog (its owner is
+// disabled while it shows, so nothing else can start).
 void RunEventLoopOnce() {
-    bool ran = false;
-    platform::WaitFor(
-        [&ran] {
-            const bool done = ran;
-            ran = true;
-            return done;
-        },
-        std::chrono::milliseconds(50), platform::UserInput::Allowed);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    // Shared with the queued call, which may run after a wait that gave up.
+    auto passed = std::make_shared<platform::Completion>();
+    QTimer::singleShot(0, app, [passed] { passed->Set(); });
+    platform::WaitFor(*passed, std::chrono::milliseconds(50), platform::UserInput::Allowed);
 }
 
 }  // namespace

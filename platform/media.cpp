@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/awaited.h"
+
 namespace platform::media {
 
 std::uint32_t ErrorCode(int domain, int code) {
@@ -80,9 +82,24 @@ GstPadProbeReturn DurationProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
+// A sample that arrives is what a wait for a picture waits for.
 GstPadProbeReturn CountProbe(GstPad*, GstPadProbeInfo*, gpointer data) {
     static_cast<std::atomic<std::uint64_t>*>(data)->fetch_add(1);
+    platform::WakeWaiters();
     return GST_PAD_PROBE_OK;
+}
+
+// The messages that end a wait on the pipeline (a state reached, a seek done, the end, an
+// error) wake the program's waits as they are posted; they stay on the bus for PollBus.
+GstBusSyncReply WakeOnNews(GstBus*, GstMessage* msg, gpointer) {
+    switch (GST_MESSAGE_TYPE(msg)) {
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_STATE_CHANGED:
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ERROR: platform::WakeWaiters(); break;
+        default: break;
+    }
+    return GST_BUS_PASS;
 }
 
 // The pictures going into one video decoder: where the last one started and the smallest step
@@ -253,6 +270,7 @@ std::unique_ptr<Pipeline> Pipeline::Parse(const std::string& description, std::u
     auto impl = std::make_unique<Impl>();
     impl->pipeline = e;
     impl->bus = gst_element_get_bus(e);
+    gst_bus_set_sync_handler(impl->bus, WakeOnNews, nullptr, nullptr);
     impl->WatchAppsinks(e);
     return std::unique_ptr<Pipeline>(new Pipeline(std::move(impl)));
 }

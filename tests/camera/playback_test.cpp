@@ -19,6 +19,7 @@
 #include "store/recordtable.h"
 #include "tests/camera/cameratest.h"
 #include "tests/support/fakes.h"
+#include "tests/support/wakeonly.h"
 
 namespace {
 
@@ -218,6 +219,27 @@ TEST_F(PlaybackTest, StopAndSeeksOfARecordedVideoShowTheRightPicture) {
         EXPECT_LT(PixelsOff(video, f, StartOfPictureAt(video, f.time)), 0.001) << st.what << " at " << f.time;
     }
     camera::StopVideoPlayback();
+}
+
+// Every wait of the transport and of a still picture ends when the pipeline says it is done
+// (a state reached, a seek settled, a picture arrived), not at a recheck nor at its time limit.
+TEST_F(PlaybackTest, TheTransportsWaitsEndWhenThePipelineSaysSo) {
+    std::filesystem::copy_file(FixtureVideo(), dir_.File("100210120000.wmv"));
+    store::InstallRecordTable(TableOf(dir_.File("100210120000.DAT"), 20));
+    testsupport::WakeOnlyWaits waits;
+    camera::StartVideoPlayback();
+    EXPECT_EQ(camera::Camera().graphState.load(), camera::kGraphRunning);
+    camera::SetPlayState(camera::ED_MODE_STOP);
+    EXPECT_NEAR(Pos(), 1.0, 0.05);
+    camera::SetPlayState(camera::ED_MODE_FREEZE);
+    camera::SetPlayState(camera::ED_MODE_STEP_FWD);
+    EXPECT_NEAR(Pos(), 2.0, 0.05);
+    camera::SeekPlaybackPercent(50);
+    EXPECT_NEAR(Pos(), 10.0, 0.1);
+    EXPECT_EQ(camera::GrabStillPicture(), camera::S_OK);
+    camera::StopVideoPlayback();
+    waits.End();
+    EXPECT_FALSE(waits.Rescued());
 }
 
 TEST_F(PlaybackTest, AnotherRecordingsVideoIsNeverPlayed) {

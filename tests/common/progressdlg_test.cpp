@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/ui_qt.h"
 #include "tests/support/isolation.h"
+#include "tests/support/wakeonly.h"
 
 namespace {
 
@@ -174,6 +175,22 @@ TEST_F(Progress, EventLoopRunsOncePerPercentOrAfterAPause) {
     }
     EXPECT_EQ(passes, 99);  // 1% .. 99%
     QCoreApplication::processEvents();
+}
+
+// A pass of the event loop ends as soon as what was pending has run: no step waits for a
+// recheck or for the end of its time.
+TEST_F(Progress, APassOfTheEventLoopEndsWhenThePendingWorkHasRun) {
+    common::CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(&owner));
+    int ran = 0;
+    testsupport::WakeOnlyWaits waits;
+    for (int percent = 1; percent <= 20; ++percent) {
+        Post(ran);
+        dlg.SetPos(percent);
+    }
+    waits.End();
+    EXPECT_FALSE(waits.Rescued());
+    EXPECT_EQ(ran, 20);
 }
 
 TEST(ProgressPercent, Formula) {

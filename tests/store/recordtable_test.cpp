@@ -22,6 +22,7 @@
 #include "store/recordtable.h"
 #include "store/valueformat.h"
 #include "tests/store/datastoretest.h"
+#include "tests/support/wakeonly.h"
 
 namespace {
 
@@ -233,48 +234,19 @@ TEST_F(RecordTableTest, ALargeFileParsedInBlocksMatchesLineByLine) {
     }
 }
 
-// A program clock that stands until the test moves it, and whose every span lasts for ever in
-// real time: a wait then ends by its wake alone.
-class StandingClock final : public platform::Clock {
-public:
-    platform::Millis Now() override { return platform::Millis(now_.load()); }
-    std::chrono::system_clock::time_point WallNow() override { return std::chrono::system_clock::now(); }
-    void Sleep(platform::Millis d) override { std::this_thread::sleep_for(d); }
-    std::chrono::nanoseconds ToReal(platform::Millis d) override { return d * 1000000; }
-    void Advance(platform::Millis d) { now_ += d.count(); }
-
-private:
-    std::atomic<long long> now_{0};
-};
-
 // A load on the window's thread ends the moment its worker has finished: the wait is woken by
 // the worker's end, not found done at a later recheck or at the end of its time.
 TEST_F(RecordTableTest, ALoadOnTheWindowsThreadEndsWhenItsWorkerEnds) {
     platform::QtBridge bridge;
     platform::InstallBridge(&bridge);
-    StandingClock clock;
-    platform::SetClock(&clock);
-    platform::SetWaitRecheck(std::chrono::hours(1));
-    std::atomic<bool> over{false};
-    std::atomic<bool> rescued{false};
-    // Ends a wait that nothing woke, so the test fails instead of hanging.
-    std::thread watchdog([&] {
-        for (int i = 0; i < 1000 && !over.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (over.load()) return;
-        rescued = true;
-        clock.Advance(std::chrono::hours(2));
-        platform::WakeWaiters();
-    });
+    testsupport::WakeOnlyWaits waits;
     const LoadStatus status = store::RunLoad("load", [](const store::LoadControl&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return LoadStatus::Loaded;
     });
-    over = true;
-    watchdog.join();
+    waits.End();
     EXPECT_EQ(status, LoadStatus::Loaded);
-    EXPECT_FALSE(rescued.load());
-    platform::SetWaitRecheck(std::chrono::milliseconds(0));
-    platform::SetClock(nullptr);
+    EXPECT_FALSE(waits.Rescued());
     platform::InstallBridge(nullptr);
 }
 
