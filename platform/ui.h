@@ -113,9 +113,10 @@ struct UiForms {
     // the window up and its worker stops. Built by comm_ui.
     std::function<void(const std::shared_ptr<WorkerWindow>& window)> connecting;
     // The file chooser of the open-data-file command, starting in a folder and listing the data
-    // files ("*.DAT *.dat"), run modally through Ui().RunModal: the chosen path, or nothing for
-    // Cancel. Headless: nothing chosen. Built by review_ui.
-    std::function<std::optional<std::string>(const std::string& folder)> chooseDataFile;
+    // files ("*.DAT *.dat") with a proposed name in its name box (none when empty), run modally
+    // through Ui().RunModal: the chosen path, or nothing for Cancel. Headless: nothing chosen.
+    // Built by review_ui.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& proposedName)> chooseDataFile;
 };
 // A copy of the forms in use (a form may be replaced while another thread runs one).
 UiForms Forms();

@@ -5,10 +5,9 @@
 #include <QDialog>
 
 #include "reports/reportcommon.h"
+#include "review/dayrange_ui.h"
 
 class QCheckBox;
-class QLineEdit;
-class QScrollBar;
 
 namespace reports {
 
@@ -28,15 +27,9 @@ public:
     // false when a day is no number of 1..31 (its message is shown, the focus stays on it).
     bool DoDataExchange(bool save);
     void accept() override;
-    // A step of a bar: line -1/+1, page -5/+5, the tracked thumb; nothing else moves it. A moved
-    // bar writes its day into its edit.
-    void OnHScroll(QScrollBar* bar, int action);
 
 private:
-    QLineEdit* startEdit_;
-    QLineEdit* endEdit_;
-    QScrollBar* startBar_;
-    QScrollBar* endBar_;
+    review::DayRange days_;
     QCheckBox* textFile_;
     QCheckBox* setUp_;
     QCheckBox* preview_;

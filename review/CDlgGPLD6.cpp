@@ -87,7 +87,9 @@ void CDlgGPLD6::OnInitDialog() {
 
 void CDlgGPLD6::OnBrowse() {
     const auto site = settings::CurrentSite();
-    const std::optional<std::string> chosen = ChooseDataFile(settings::DataDirectoryPath(site->record));
+    // The site's month files are named by its code, the year and the month.
+    const std::optional<std::string> chosen =
+        ChooseDataFile(settings::DataDirectoryPath(site->record), site->record.settings.siteCode + "*.dat");
     if (!chosen) return;
     path = *chosen;
     edit_->setText(Local(path));

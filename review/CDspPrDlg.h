@@ -5,8 +5,7 @@
 #include <QDialog>
 #include <cstdint>
 
-class QLineEdit;
-class QScrollBar;
+#include "review/dayrange_ui.h"
 
 namespace review {
 
@@ -22,15 +21,8 @@ public:
     bool DoDataExchange(bool save);
     void accept() override;
 
-    // A scroll action of a bar: line steps 1, page steps 5, the thumb's track; the edit beside
-    // it shows the new position.
-    void OnHScroll(QScrollBar* bar, int action);
-
 private:
-    QLineEdit* startEdit_;
-    QLineEdit* endEdit_;
-    QScrollBar* startBar_;
-    QScrollBar* endBar_;
+    DayRange days_;
 };
 
 }  // namespace review

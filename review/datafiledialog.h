@@ -8,10 +8,10 @@
 
 namespace review {
 
-// The data file the user chose, starting in initialFolder and listing "*.DAT *.dat"; nothing
-// when the dialog was cancelled.
-std::optional<std::string> ChooseDataFile(const std::string& initialFolder);
+// The data file the user chose, starting in initialFolder and listing "*.DAT *.dat", with
+// proposedName (when not empty) in the name box; nothing when the dialog was cancelled.
+std::optional<std::string> ChooseDataFile(const std::string& initialFolder, const std::string& proposedName = {});
 // The dialog itself (review_ui), installed as the form by review::InstallWindowForms.
-std::optional<std::string> RunDataFileDialog(const std::string& initialFolder);
+std::optional<std::string> RunDataFileDialog(const std::string& initialFolder, const std::string& proposedName);
 
 }  // namespace review

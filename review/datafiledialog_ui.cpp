@@ -10,7 +10,7 @@
 
 namespace review {
 
-std::optional<std::string> RunDataFileDialog(const std::string& initialFolder) {
+std::optional<std::string> RunDataFileDialog(const std::string& initialFolder, const std::string& proposedName) {
     QFileDialog dialog(platform::DialogParent(), QStringLiteral("ファイルを開く"),
                        QFile::decodeName(initialFolder.c_str()));
     // The same dialog on every desktop, and one that the seam's handler can fill in.
@@ -19,6 +19,7 @@ std::optional<std::string> RunDataFileDialog(const std::string& initialFolder) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Linux names are case-sensitive: both spellings of the data files' extension.
     dialog.setNameFilter(QStringLiteral("データファイル (*.DAT *.dat)"));
+    if (!proposedName.empty()) dialog.selectFile(QFile::decodeName(proposedName.c_str()));
     if (platform::Ui().RunModal(dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

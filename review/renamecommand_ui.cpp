@@ -14,7 +14,7 @@ void OnRenameDataFile() {
     common::RefreshWithDummyDialog();
     const auto choose = platform::Forms().chooseDataFile;
     if (!choose) return;
-    const std::optional<std::string> path = choose(settings::DataDirectoryPath(settings::CurrentSite()->record));
+    const std::optional<std::string> path = choose(settings::DataDirectoryPath(settings::CurrentSite()->record), {});
     if (!path) return;
     CDlgRename dlg(platform::DialogParent());
     dlg.oldName = dlg.newName = SplitDataFilePath(*path).base;

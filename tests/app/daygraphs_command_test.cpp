@@ -81,7 +81,9 @@ protected:
             testsupport::WriteFileBytes(dir.File(name), text + "END\r\n");
         }
         platform::UiForms forms = platform::Forms();
-        forms.chooseDataFile = [this](const std::string&) { return std::optional<std::string>(dir.File("data/0907.DAT")); };
+        forms.chooseDataFile = [this](const std::string&, const std::string&) {
+            return std::optional<std::string>(dir.File("data/0907.DAT"));
+        };
         platform::SetForms(forms);
     }
     void Settle() {

@@ -376,7 +376,7 @@ TEST_F(ReviewCommandsTest, AConvertedKpFileLoadsAndListsItsRows) {
     const std::string path = dir.File("090105080000.DAT");
     testsupport::WriteFileBytes(path, data);
     platform::UiForms forms = platform::Forms();
-    forms.chooseDataFile = [&](const std::string&) { return std::optional<std::string>(path); };
+    forms.chooseDataFile = [&](const std::string&, const std::string&) { return std::optional<std::string>(path); };
     platform::SetForms(forms);
     ui->modalHandler = [](QDialog& d) {
         // Mode 1: a row a record.
@@ -540,7 +540,9 @@ TEST_F(ReviewCommandsTest, TheSixMonthGraphsLoadInTheirDialogAndDrawTheirWindowW
         }
     testsupport::WriteFileBytes(dir.File("data/0907.DAT"), july);
     platform::UiForms forms = platform::Forms();
-    forms.chooseDataFile = [&](const std::string&) { return std::optional<std::string>(dir.File("data/0907.DAT")); };
+    forms.chooseDataFile = [&](const std::string&, const std::string&) {
+        return std::optional<std::string>(dir.File("data/0907.DAT"));
+    };
     platform::SetForms(forms);
 
     // Cancel: nothing changes.

@@ -3,6 +3,8 @@
 // the slot stepping, the time axis (183 of 184 days, a month boundary, a week at least), the
 // curves with a missing day, the cursor's readout and the first-month dialog.
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "platform/ui_qt.h"
 #include "review/CDlgGPLD6.h"
 #include "review/daygraphs.h"
+#include "review/forms_ui.h"
 #include "review/graphcursor.h"
 #include "review/trendgraph.h"
 #include "settings/syssettings.h"
@@ -336,24 +339,32 @@ TEST_F(DayGraphTest, TheDayConversionGraphDrawsBarsOfASumAndTheCursorReadsTheSto
 
 TEST_F(DayGraphTest, TheDialogLoadsOnBrowseReloadsItsOwnPathAndOkNeedsALoad) {
     WriteMonths(6);
-    platform::UiForms forms = platform::Forms();
-    std::string offered;
-    forms.chooseDataFile = [&](const std::string& folder) {
-        offered = folder;
-        return std::optional<std::string>(Data("0907.DAT"));
-    };
-    platform::SetForms(forms);
+    review::InstallWindowForms();  // the data-file chooser behind 参照
     // OK without a load.
     ui_.modalHandler = [](QDialog&) { return int(QDialog::Accepted); };
     EXPECT_EQ(review::RunDayGraphDialog(), -1);
     EXPECT_EQ(ui_.TakeMessages(), Names{"データファイルがローディングされていません。"});
-    // 参照 loads the chosen month and OK takes it.
-    ui_.modalHandler = [](QDialog& d) {
+    // 参照 opens the chooser in the data folder on the site's month files and loads the chosen
+    // month; OK takes it.
+    QString folder;
+    QStringList filters;
+    std::string proposed;
+    ui_.modalHandler = [&](QDialog& d) {
+        if (auto* chooser = dynamic_cast<QFileDialog*>(&d)) {
+            folder = chooser->directory().absolutePath();
+            filters = chooser->nameFilters();
+            const QStringList named = chooser->selectedFiles();
+            proposed = named.isEmpty() ? "" : QFileInfo(named.first()).fileName().toStdString();
+            chooser->selectFile(QString::fromStdString(Data("0907.DAT")));
+            return int(QDialog::Accepted);
+        }
         platform::FindControlAs<QPushButton>(&d, 3)->click();
         return int(QDialog::Accepted);
     };
     EXPECT_EQ(review::RunDayGraphDialog(), 0);
-    EXPECT_EQ(offered, Data(""));
+    EXPECT_EQ(folder.toStdString(), dir_.File("data"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("データファイル (*.DAT *.dat)")});
+    EXPECT_EQ(proposed, "SITE*.dat");  // the site's code
     EXPECT_EQ(review::DayGraphLoaded(), 1);
     // 再読み込み after typing another path loads the path the dialog opened with.
     WriteMonths(1, "SITE");

@@ -35,7 +35,7 @@ TEST_F(RenameCommandTest, ChooseRenameAll) {
     Make({"261219100000.DAT", "261219100000.KP", "261219100000.wmv"});
     std::string folder;
     platform::UiForms forms = platform::Forms();
-    forms.chooseDataFile = [&](const std::string& f) -> std::optional<std::string> {
+    forms.chooseDataFile = [&](const std::string& f, const std::string&) -> std::optional<std::string> {
         folder = f;
         return Path("261219100000.DAT");
     };
@@ -55,10 +55,12 @@ TEST_F(RenameCommandTest, ChooseRenameAll) {
 
     // Cancel in the chooser or the dialog renames nothing.
     ui_.modalHandler = [](QDialog&) { return platform::kDialogRejected; };
-    forms.chooseDataFile = [&](const std::string&) -> std::optional<std::string> { return Path("峠の上り.DAT"); };
+    forms.chooseDataFile = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        return Path("峠の上り.DAT");
+    };
     platform::SetForms(forms);
     review::OnRenameDataFile();
-    forms.chooseDataFile = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    forms.chooseDataFile = [](const std::string&, const std::string&) -> std::optional<std::string> { return std::nullopt; };
     platform::SetForms(forms);
     review::OnRenameDataFile();
     EXPECT_EQ(Files(), (Names{"峠の上り.DAT", "峠の上り.KP", "峠の上り.wmv"}));
