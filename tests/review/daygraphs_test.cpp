@@ -349,12 +349,18 @@ TEST_F(DayGraphTest, TheDialogLoadsOnBrowseReloadsItsOwnPathAndOkNeedsALoad) {
     QString folder;
     QStringList filters;
     std::string proposed;
+    QString listedAfterEnter;
+    bool stillOpen = false;
     ui_.modalHandler = [&](QDialog& d) {
         if (auto* chooser = dynamic_cast<QFileDialog*>(&d)) {
             folder = chooser->directory().absolutePath();
             filters = chooser->nameFilters();
             const QStringList named = chooser->selectedFiles();
             proposed = named.isEmpty() ? "" : QFileInfo(named.first()).fileName().toStdString();
+            // Enter on the proposed pattern lists its files and leaves the chooser open.
+            QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+            listedAfterEnter = chooser->selectedNameFilter();
+            stillOpen = chooser->result() != QDialog::Accepted;
             chooser->selectFile(QString::fromStdString(Data("0907.DAT")));
             return int(QDialog::Accepted);
         }
@@ -365,6 +371,8 @@ TEST_F(DayGraphTest, TheDialogLoadsOnBrowseReloadsItsOwnPathAndOkNeedsALoad) {
     EXPECT_EQ(folder.toStdString(), dir_.File("data"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("データファイル (*.DAT *.dat)")});
     EXPECT_EQ(proposed, "SITE*.dat");  // the site's code
+    EXPECT_EQ(listedAfterEnter, QStringLiteral("SITE*.dat (SITE*.dat SITE*.DAT)"));
+    EXPECT_TRUE(stillOpen);
     EXPECT_EQ(review::DayGraphLoaded(), 1);
     // 再読み込み after typing another path loads the path the dialog opened with.
     WriteMonths(1, "SITE");
