@@ -41,11 +41,11 @@ function(sorvik_add_test)
   else()
     set(main_lib GTest::gtest_main)
   endif()
-  target_link_libraries(${T_NAME} PRIVATE ${libs} sorvik_test_support ${main_lib} GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${libs} sorvik_test_support sorvik_test_seed ${main_lib} GTest::gtest GTest::gmock)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS single)
-  add_test(NAME ${T_NAME}.whole COMMAND ${T_NAME} --gtest_shuffle --gtest_repeat=2)
+  add_test(NAME ${T_NAME}.whole COMMAND ${T_NAME} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
   set_tests_properties(${T_NAME}.whole PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS whole)
 endfunction()
