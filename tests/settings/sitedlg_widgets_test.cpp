@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/binimage.h"
@@ -144,15 +146,24 @@ protected:
         Click(d, 2);
         return d.result();
     }
-    // cmp's verdict on two files of the folder, with the bytes that differ.
+    // Whether two files of the folder hold the same bytes; if not, the first offsets (from 1)
+    // that differ with both bytes in octal, as cmp -l lists them.
     ::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
-        QProcess cmp;
-        cmp.start("cmp", {"-l", QString::fromStdString(Path(a)), QString::fromStdString(Path(b))});
-        if (!cmp.waitForFinished(10000)) return ::testing::AssertionFailure() << "cmp did not end";
-        if (cmp.exitStatus() == QProcess::NormalExit && cmp.exitCode() == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "offset (from 1), octal bytes:\n"
-                                             << cmp.readAllStandardOutput().left(400).toStdString()
-                                             << cmp.readAllStandardError().toStdString();
+        const std::string x = Bytes(a), y = Bytes(b);
+        if (x == y) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure();
+        failure << a << " (" << x.size() << " bytes) and " << b << " (" << y.size()
+                << " bytes) differ; offset (from 1), octal bytes:\n";
+        int listed = 0;
+        for (std::size_t i = 0; i < std::min(x.size(), y.size()) && listed < 40; ++i) {
+            if (x[i] == y[i]) continue;
+            char line[48];
+            std::snprintf(line, sizeof line, "%zu %3o %3o\n", i + 1, static_cast<unsigned char>(x[i]),
+                          static_cast<unsigned char>(y[i]));
+            failure << line;
+            ++listed;
+        }
+        return failure;
     }
     void Keep(const std::string& name, const std::string& copy) { Write(copy, Bytes(name)); }
     // With SORVIK_SHOT_DIR set (a run on a real display), the window is shown and the screen
