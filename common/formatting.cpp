@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdarg>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +93,16 @@ std::string FormatChannelValue(double value, int format) {
     }
     std::snprintf(text, sizeof text, "%7.0f", biased);
     return FitNumber(text);
+}
+
+std::string Printf(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (n < 0) return std::string();
+    return std::string(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
 }
 
 std::string ConvertToFullWidth(std::string_view text, std::size_t n) {

@@ -44,6 +44,10 @@ std::string GetDirectionName(double code);
 // as another one. A direction outside 0..360 is no direction: 7 blanks too.
 std::string FormatChannelValue(double value, int format);
 
+// printf into a string, for the lines of a printed page: at most 511 bytes are kept (a page
+// line is far shorter), and an encoding error gives "".
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The full-width forms (CP932, two bytes each) of the first n characters of text, up to its
 // end or a NUL: blank, '-', '.', ':', '0'-'9', 'N', 'W', 'S' and 'E'; others are dropped.
 std::string ConvertToFullWidth(std::string_view text, std::size_t n);

@@ -1,7 +1,6 @@
 #include "reports/reportcommon.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "common/datetime.h"
@@ -178,16 +177,6 @@ double RoundByOutputFormat(const ReportState& state, double value, int channel) 
 // --- page text ------------------------------------------------------------------------------
 
 std::string Sj(std::string_view utf8) { return platform::Utf8ToCp932(utf8); }
-
-std::string Printf(const char* format, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    if (n < 0) return std::string();
-    return std::string(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
-}
 
 std::string CutBytes(std::string_view text, std::size_t n) { return std::string(platform::Cp932Cut(text, n)); }
 

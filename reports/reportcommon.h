@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/conditionfile.h"
+#include "common/formatting.h"
 #include "store/statistics.h"
 
 namespace settings {
@@ -122,7 +123,7 @@ double RoundByOutputFormat(const ReportState& state, double value, int channel);
 // --- page text ------------------------------------------------------------------------------
 // A UTF-8 literal as CP932 bytes.
 std::string Sj(std::string_view utf8);
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+using common::Printf;
 // The first n bytes of text, cut on a character boundary.
 std::string CutBytes(std::string_view text, std::size_t n);
 // Exactly n bytes: text cut or filled with blanks.

@@ -1,10 +1,10 @@
 // The site-settings print: the current site's header line, folder, terminal options and one
 // line a channel, written through the report output layer on one page.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "common/drawinglayer.h"
+#include "common/formatting.h"
 #include "common/report.h"
 #include "platform/cp932.h"
 #include "settings/sitedialogs.h"
@@ -36,16 +36,7 @@ void NewLines(int n) {
     for (int i = 0; i < n; ++i) common::ReportNewLine();
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    if (n < 0) return std::string();
-    return std::string(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
-}
+using common::Printf;
 
 std::string LimitText(double v) { return v == kMissing ? std::string(9, ' ') : Printf("%9.3f", v); }
 
